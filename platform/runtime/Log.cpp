@@ -1,0 +1,134 @@
+#include "platform/runtime/Log.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace Engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<ILogSink>> sinks;
+    ConsoleLogSink console;
+    std::atomic<bool> consoleEnabled{true};
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+} // namespace
+
+std::string_view LogTypeName(LogType type) {
+    switch (type) {
+    case LogType::Log: return "Log";
+    case LogType::Warning: return "Warning";
+    case LogType::Error: return "Error";
+    }
+    return "Log";
+}
+
+void ConsoleLogSink::Write(LogType type, std::string_view message) {
+    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogTypeName(type).size()), LogTypeName(type).data(),
+                 static_cast<int>(message.size()), message.data());
+}
+
+FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+
+FileLogSink::~FileLogSink() {
+    if (file_) std::fclose(file_);
+}
+
+void FileLogSink::Write(LogType type, std::string_view message) {
+    std::lock_guard lock(mutex_);
+    if (!file_) return;
+    std::fprintf(file_, "[%.*s] %.*s\n", static_cast<int>(LogTypeName(type).size()), LogTypeName(type).data(),
+                 static_cast<int>(message.size()), message.data());
+    std::fflush(file_);
+}
+
+void Debug::Write(LogType type, std::string_view message) {
+    auto& state = State();
+    std::vector<std::shared_ptr<ILogSink>> sinks;
+    {
+        std::lock_guard lock(state.mutex);
+        sinks = state.sinks;
+        if (state.consoleEnabled) state.console.Write(type, message);
+    }
+    for (auto& sink : sinks) sink->Write(type, message);
+}
+
+void Debug::AddSink(std::shared_ptr<ILogSink> sink) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.sinks.push_back(std::move(sink));
+}
+
+void Debug::RemoveSink(const std::shared_ptr<ILogSink>& sink) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    std::erase(state.sinks, sink);
+}
+
+void Debug::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+
+class LogCapture::Sink final : public ILogSink {
+public:
+    void Write(LogType type, std::string_view message) override {
+        std::lock_guard lock(mutex);
+        entries.push_back({type, std::string(message)});
+    }
+    mutable std::mutex mutex;
+    std::vector<Entry> entries;
+};
+
+LogCapture::LogCapture(bool silenceConsole) : sink_(std::make_shared<Sink>()), silenced_(silenceConsole) {
+    Debug::AddSink(sink_);
+    if (silenced_) Debug::SetConsoleEnabled(false);
+}
+
+LogCapture::~LogCapture() {
+    Debug::RemoveSink(sink_);
+    if (silenced_) Debug::SetConsoleEnabled(true);
+}
+
+std::vector<LogCapture::Entry> LogCapture::Entries() const {
+    std::lock_guard lock(sink_->mutex);
+    return sink_->entries;
+}
+
+std::vector<std::string> LogCapture::Lines(LogType type) const {
+    std::vector<std::string> out;
+    for (auto& e : Entries())
+        if (e.type == type) out.push_back(e.message);
+    return out;
+}
+
+bool LogCapture::Contains(std::string_view message) const {
+    auto entries = Entries();
+    return std::any_of(entries.begin(), entries.end(), [&](auto& e) { return e.message == message; });
+}
+
+bool LogCapture::Contains(LogType type, std::string_view message) const {
+    auto entries = Entries();
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](auto& e) { return e.type == type && e.message == message; });
+}
+
+bool LogCapture::ContainsFragment(LogType type, std::string_view fragment) const {
+    auto entries = Entries();
+    return std::any_of(entries.begin(), entries.end(), [&](auto& e) {
+        return e.type == type && e.message.find(fragment) != std::string::npos;
+    });
+}
+
+size_t LogCapture::Count(LogType type) const { return Lines(type).size(); }
+
+void LogCapture::Clear() {
+    std::lock_guard lock(sink_->mutex);
+    sink_->entries.clear();
+}
+
+} // namespace Engine

@@ -1,0 +1,41 @@
+#include "platform/runtime/Resume.h"
+
+#include <vector>
+
+namespace Engine::detail {
+namespace {
+thread_local int depth = 0;
+thread_local std::vector<std::coroutine_handle<>> pendingDestroys;
+
+void FlushDestroys() {
+    while (!pendingDestroys.empty()) {
+        auto handle = pendingDestroys.back();
+        pendingDestroys.pop_back();
+        ++depth; // a destroyed frame may end other owners; keep queueing until this one is gone
+        handle.destroy();
+        --depth;
+    }
+}
+} // namespace
+
+void Resume(std::coroutine_handle<> handle) {
+    ++depth;
+    handle.resume();
+    --depth;
+    if (depth == 0) FlushDestroys();
+}
+
+void DestroyWhenSafe(std::coroutine_handle<> handle) {
+    if (depth > 0) {
+        pendingDestroys.push_back(handle);
+        return;
+    }
+    ++depth;
+    handle.destroy();
+    --depth;
+    FlushDestroys();
+}
+
+bool IsResuming() { return depth > 0; }
+
+} // namespace Engine::detail
