@@ -7,9 +7,8 @@
 namespace {
 
 Engine::BigInteger Number(std::size_t digits, char first) {
-    std::string text(digits, '0');
-    for (std::size_t i = 0; i < digits; ++i) text[i] = static_cast<char>('0' + (i * 7 + static_cast<std::size_t>(first)) % 10);
-    text[0] = first;
+    std::string text(1, first);
+    for (std::size_t i = 1; i < digits; ++i) text += static_cast<char>('0' + i * 7 % 10);
     return Engine::BigInteger::Parse(text);
 }
 

@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 
 #include <array>
-#include <climits>
 
 #include "platform/crypto/Crypto.h"
 #include "platform/crypto/OpenSslError.h"
