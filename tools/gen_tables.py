@@ -10,11 +10,11 @@ The design behind the numbers is written down in docs/economy.md. Standard libra
 """
 
 import argparse
-from collections import Counter
 import itertools
 import json
 import math
 import sys
+from collections import Counter
 from dataclasses import dataclass
 from fractions import Fraction
 from pathlib import Path
@@ -400,16 +400,17 @@ def check_shape(assets, errors):
     """Every asset present, with its authoring members and rows of exactly the stored fields."""
     ok = True
     for name in TABLES:
+        present = True
         for asset_name in (name, name + "_English"):
             asset = assets.get(asset_name)
             if not isinstance(asset, dict) or not isinstance(asset.get("_entryList"), list):
                 errors.append("%s: missing, or without an _entryList array" % asset_name)
-                ok = False
+                present = ok = False
                 continue
             for member in ("ExcelFileName", "ExcelSheetName", "KeyFieldName"):
                 if not isinstance(asset.get(member), str):
                     errors.append("%s: %s is missing" % (asset_name, member))
-        if not ok:
+        if not present:
             continue
         rows = assets[name]["_entryList"]
         for i, row in enumerate(rows):

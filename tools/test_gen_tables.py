@@ -122,6 +122,11 @@ def companion_short(a):
     rows(a, "InvestCfg_English").pop()
 
 
+def missing_tables(a):
+    del a["OriginalAttribute"]
+    a["TaskCfg"]["_entryList"][0]["_reward"] = "30"  # later tables are still checked
+
+
 CASES = (
     ("a ladder row is missing", drop_ladder_row, "lacks rows"),
     ("a ladder skips a fans value", gap_in_fans, "fans must run one by one"),
@@ -143,6 +148,7 @@ CASES = (
     ("a text where an integer belongs", wrong_type, "_reward is not an integer"),
     ("a row without a stored field", missing_field, "fields are not"),
     ("a companion with too few rows", companion_short, "InvestCfg_English"),
+    ("a table is missing", missing_tables, ("OriginalAttribute: missing", "TaskCfg row 0: _reward is not")),
 )
 
 
@@ -156,7 +162,8 @@ class CheckerTest(unittest.TestCase):
                 assets = copy.deepcopy(BUILT)
                 damage(assets)
                 errors = g.check_invariants(assets)
-                self.assertTrue(any(expected in e for e in errors), "%s not in %s" % (expected, errors))
+                for text in (expected,) if isinstance(expected, str) else expected:
+                    self.assertTrue(any(text in e for e in errors), "%s not in %s" % (text, errors))
 
     def test_committed_files_must_match_the_build(self):
         with tempfile.TemporaryDirectory() as tmp:
