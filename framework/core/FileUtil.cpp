@@ -1,8 +1,9 @@
 #include "framework/core/FileUtil.h"
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
+
+#include "platform/runtime/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -19,11 +20,11 @@ void FileUtil::CreateDirectory(const std::string& path) {
     if (!fs::is_directory(path, ec)) fs::create_directories(path);
 }
 
+// Crash-safe: a cache file is never left half written.
 void FileUtil::WriteFile(const std::string& writePath, std::span<const std::uint8_t> bytes) {
-    std::ofstream out(writePath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("Could not write " + writePath);
+    std::string error;
+    std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!Engine::Files::WriteAtomic(writePath, content, &error)) throw std::runtime_error(error);
 }
 
 } // namespace OFramework

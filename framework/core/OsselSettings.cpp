@@ -1,11 +1,13 @@
 #include "framework/core/OsselSettings.h"
 
+#include "platform/json/Json.h"
+
 namespace OFramework {
 
-bool OsselSettings::FromJsonText(std::string_view text, std::string& error) {
-    (void)text;
-    error = "not yet";
-    return false;
+STAR_JSON_FIELDS_NON_INTRUSIVE(OsselSettings, resManager, otherManagers, hotFix, customerDefineSymbols)
+
+bool OsselSettings::ReadFields(const Engine::Json& data, std::string& error) {
+    return Engine::FromJson(data, *this, &error);
 }
 
 } // namespace OFramework

@@ -22,7 +22,7 @@ public:
     std::string SettingsName() const override { return "主要设置"; }
     int PriotyInWindow() const override { return -1; }
     bool IsFade() const override { return false; }
-    bool FromJsonText(std::string_view text, std::string& error) override;
+    bool ReadFields(const nlohmann::ordered_json& data, std::string& error) override;
 };
 
 } // namespace OFramework

@@ -1,13 +1,12 @@
 #pragma once
 // Base of the framework's settings assets: JSON data files shipped as built-in resources under
 // "Ossel/Settings/<ClassName>". Each subclass names itself with kClassName and reads its fields
-// from the asset's JSON text.
+// from the asset's JSON.
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "framework/core/ODebug.h"
+#include <nlohmann/json_fwd.hpp>
 
 namespace OFramework {
 
@@ -32,24 +31,17 @@ public:
     }
     template <class T>
     static std::shared_ptr<T> LoadFromResources() {
-        std::string path = std::string(ResourceFolder) + std::string(T::kClassName);
-        auto text = LoadText(path);
-        if (!text) return nullptr;
         auto settings = std::make_shared<T>();
-        std::string error;
-        if (!settings->FromJsonText(*text, error)) {
-            ODebug::LogError("Settings asset {0} is not readable: {1}", path, error);
-            return nullptr;
-        }
-        return settings;
+        return Load(std::string(ResourceFolder) + std::string(T::kClassName), *settings) ? settings : nullptr;
     }
 
-    // Fills the fields from the asset's JSON text; members it lacks keep their defaults.
-    virtual bool FromJsonText(std::string_view text, std::string& error) = 0;
+    // Fills the fields from the asset's JSON; members it lacks keep their defaults. False, with
+    // the reason in `error`, when the JSON is not a settings object.
+    virtual bool ReadFields(const nlohmann::ordered_json& data, std::string& error) = 0;
 
 private:
-    // The text of the built-in resource at path, or nothing when there is none.
-    static std::optional<std::string> LoadText(const std::string& path);
+    // Reads the built-in resource at path into settings; false when it is missing or unreadable.
+    static bool Load(const std::string& path, SettingsBase& settings);
 };
 
 } // namespace OFramework

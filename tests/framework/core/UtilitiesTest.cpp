@@ -10,6 +10,8 @@
 #include "framework/core/Extensions.h"
 #include "framework/core/FileUtil.h"
 #include "framework/core/NumberUtil.h"
+#include "framework/core/TimeUtil.h"
+#include "platform/runtime/Runtime.h"
 #include "tests/support/TempDir.h"
 
 using namespace OFramework;
@@ -117,4 +119,25 @@ TEST(CollectionExtensions, GetOrCreateAndLast) {
     EXPECT_EQ(created, 1);
     std::vector<int> list{1, 2, 3};
     EXPECT_EQ(CollectionExtensions::Last(list), 3);
+}
+
+TEST(TimeUtil, UnixTimeStampsAndElapsedTime) {
+    Engine::FakeTimeRuntime rt(1767225600000, 8 * 3600); // 2026-01-01 00:00 UTC, UTC+8
+    using Engine::DateTime;
+    using Engine::DateTimeKind;
+    EXPECT_EQ(TimeUtil::UnixTimeStampToDateTime(0), TimeUtil::Epoch());
+    auto noon = TimeUtil::UnixTimeStampToDateTime(1767268800);
+    EXPECT_EQ(noon, DateTime(2026, 1, 1, 12, 0, 0, DateTimeKind::Utc));
+    EXPECT_EQ(noon.Kind(), DateTimeKind::Utc);
+    EXPECT_EQ(TimeUtil::DateTimeToUnixTimeStamp(noon), 1767268800);
+    // A local reading is converted to UTC first: 20:00 at UTC+8 is noon UTC.
+    EXPECT_EQ(TimeUtil::DateTimeToUnixTimeStamp(DateTime(2026, 1, 1, 20, 0, 0, DateTimeKind::Local)), 1767268800);
+    EXPECT_EQ(TimeUtil::DateTimeToUnixTimeStamp(DateTime(2026, 1, 1, 12, 0, 0, 900, DateTimeKind::Utc)), 1767268800);
+    EXPECT_EQ(TimeUtil::DateTimeToUnixTimeStamp(DateTime(2040, 1, 1, 0, 0, 0, DateTimeKind::Utc)),
+              static_cast<std::int32_t>(static_cast<std::uint32_t>(2208988800u))); // past 2038: wraps
+
+    auto earlier = DateTime(2026, 1, 1, 8, 0, 0, DateTimeKind::Utc);
+    auto later = earlier.AddMinutes(90);
+    EXPECT_EQ(TimeUtil::TimePast(earlier, later), Engine::TimeSpan::Zero);
+    EXPECT_EQ(TimeUtil::TimePast(later, earlier).TotalMinutes(), 90);
 }
