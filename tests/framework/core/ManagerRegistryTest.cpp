@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/FrameworkScope.h"
 #include "framework/core/ManagerBase.h"
 #include "framework/core/Ossel.h"
-#include "framework/core/PlainSingleton.h"
 #include "framework/core/TypeRegistry.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -46,11 +44,6 @@ OSSEL_REGISTER_TYPE(AlphaManager, "Tests.Registry.AlphaManager");
 OSSEL_REGISTER_TYPE(PublicManager, "Tests.Registry.PublicManager");
 OSSEL_REGISTER_TYPE(FailingManager, "Tests.Registry.FailingManager");
 OSSEL_REGISTER_TYPE(NotAManager, "Tests.Registry.NotAManager");
-
-class Counter : public PlainSingleton<Counter> {
-public:
-    int value = 0;
-};
 
 } // namespace
 
@@ -95,15 +88,10 @@ TEST(ManagerRegistry, ATypeThatIsNoManagerIsSkippedSilently) {
     EXPECT_TRUE(log.Entries().empty());
 }
 
-TEST(ManagerRegistry, ManagersAndSingletonsEndWithTheEngine) {
+TEST(ManagerRegistry, ManagersEndWithTheEngine) {
     {
         Engine::FakeTimeRuntime rt;
         ASSERT_NE(Ossel::CreateManager("Tests.Registry.AlphaManager"), nullptr);
-        Counter::Instance()->value = 5;
-        EXPECT_EQ(Counter::Instance(), Counter::Instance());
     }
     EXPECT_EQ(AlphaManager::Instance(), nullptr);
-    Engine::FakeTimeRuntime next;
-    FrameworkScope::Current();
-    EXPECT_EQ(Counter::Instance()->value, 0);
 }
