@@ -22,6 +22,15 @@ void NativePlatform::Configure(NativeSdkMode mode, std::filesystem::path dataFol
     dataFolder_ = std::move(dataFolder);
 }
 
+void NativePlatform::Install(std::unique_ptr<NativeChannel> channel) {
+    if (made_) {
+        Debug::LogError("NativePlatform.Install after the native channel was made; ignored");
+        return;
+    }
+    made_ = true;
+    channel_ = std::move(channel);
+}
+
 NativeChannel* NativePlatform::Channel() {
     if (made_) return channel_.get();
     made_ = true;

@@ -27,6 +27,10 @@ public:
     // is first asked for: callers keep the channel they were given for the engine's life.
     void Configure(NativeSdkMode mode, std::filesystem::path dataFolder);
 
+    // Uses a channel made elsewhere (the JNI layer, a test's scripted native side) instead of the
+    // mode's own; only before the channel is first asked for.
+    void Install(std::unique_ptr<NativeChannel> channel);
+
     // The channel, made on first use; null in mode None.
     NativeChannel* Channel();
     // The simulator when it is the channel, else null.

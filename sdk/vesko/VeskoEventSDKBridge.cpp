@@ -5,6 +5,8 @@
 
 namespace SDKBridge {
 
+using OFramework::SdkBridge::Json;
+
 Vesko::StatsController* VeskoEventSDKBridge::Stats() {
     if (auto* sdk = Vesko::VeskoSDK::INSTANCE) return sdk->stats.get();
     Engine::Debug::LogError("VeskoEventSDKBridge: the native SDK object does not exist; event dropped");
@@ -14,7 +16,8 @@ Vesko::StatsController* VeskoEventSDKBridge::Stats() {
 EventDict VeskoEventSDKBridge::ObjToDic(const EventObject& obj) {
     if (auto* dict = obj.AsDict()) return *dict;
     EventDict out;
-    for (auto& [name, value] : obj.FieldsObject().items()) {
+    Json fields = obj.FieldsObject();
+    for (auto& [name, value] : fields.items()) {
         if (value.is_string()) out.emplace_back(name, value.get<std::string>());
         else if (value.is_number() || value.is_boolean()) out.emplace_back(name, value.dump());
     }
