@@ -1,26 +1,20 @@
 #include "platform/native/NativePlatform.h"
 
 #include "platform/native/NativeSdkSimulator.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 
 namespace Engine {
 
-// The analytics log of the simulator, in its data folder.
-inline constexpr const char* kAnalyticsLogFile = "native-analytics.jsonl";
+namespace {
+// The simulator's analytics log, in the data folder.
+constexpr const char* kAnalyticsLogFile = "native-analytics.jsonl";
+} // namespace
 
 NativePlatform::~NativePlatform() = default;
 
 NativePlatform& NativePlatform::Current() { return Runtime::Current().Service<NativePlatform>(); }
-
-void NativePlatform::Configure(NativeSdkMode mode, std::filesystem::path dataFolder) {
-    if (made_) {
-        Debug::LogError("NativePlatform.Configure after the native channel was made; ignored");
-        return;
-    }
-    mode_ = mode;
-    dataFolder_ = std::move(dataFolder);
-}
 
 void NativePlatform::Install(std::unique_ptr<NativeChannel> channel) {
     if (made_) {
@@ -34,12 +28,14 @@ void NativePlatform::Install(std::unique_ptr<NativeChannel> channel) {
 NativeChannel* NativePlatform::Channel() {
     if (made_) return channel_.get();
     made_ = true;
-    switch (mode_) {
+    switch (Application::nativeSdkMode()) {
     case NativeSdkMode::None: break;
-    case NativeSdkMode::Simulator:
-        channel_ = std::make_unique<NativeSdkSimulator>(Runtime::Current().Loop(), NativeSimulatorSettings::Load(dataFolder_),
-                                                        dataFolder_.empty() ? dataFolder_ : dataFolder_ / kAnalyticsLogFile);
+    case NativeSdkMode::Simulator: {
+        std::filesystem::path folder = Application::persistentDataPath();
+        channel_ = std::make_unique<NativeSdkSimulator>(Runtime::Current().Loop(), NativeSimulatorSettings::Load(folder),
+                                                        folder / kAnalyticsLogFile);
         break;
+    }
     case NativeSdkMode::Jni: Debug::LogError("This build has no JNI channel to the native SDK"); break;
     }
     return channel_.get();

@@ -6,14 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/json/Json.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
 
 namespace Engine {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // The native side's numbers and names.
 constexpr int kModuleAds = 0, kModuleStats = 1, kModuleAuth = 2, kModuleTool = 3;
@@ -29,7 +27,7 @@ std::string Message(int module, const std::string& method, const std::vector<Jso
     Json message;
     message["module_name"] = module;
     message["module_call_method_data"] = std::move(data);
-    return message.dump();
+    return ToJsonText(message);
 }
 
 std::string BoolText(bool value) { return value ? "true" : "false"; }
@@ -50,7 +48,7 @@ struct NativeSdkSimulator::Request {
     std::string Text(int index) const {
         auto it = data.find(Param(index));
         if (it == data.end() || it->is_null()) return {};
-        return it->is_string() ? it->get<std::string>() : it->dump();
+        return it->is_string() ? it->get<std::string>() : ToJsonText(*it);
     }
     std::int32_t Int(int index) const {
         auto it = data.find(Param(index));
@@ -81,7 +79,7 @@ NativeSdkSimulator::~NativeSdkSimulator() {
 
 std::string NativeSdkSimulator::Call(const std::string& jsonText) {
     Request request;
-    Json message = Json::parse(jsonText, nullptr, false);
+    Json message = ParseJson(jsonText).value_or(Json());
     auto data = message.is_object() ? message.find("module_call_method_data") : message.end();
     auto module = message.is_object() ? message.find("module_name") : message.end();
     if (data == message.end() || !data->is_object() || module == message.end() || !module->is_number_integer() ||
@@ -269,10 +267,10 @@ std::string NativeSdkSimulator::Stats(const Request& r) {
     if (r.method == "getSharedParameter") return Lookup(settings_.sharedParameters, r.Text(0), r.Text(1));
     if (r.method == "getRemoteConfig") {
         if (!r.Has(0)) return settings_.remoteConfig;
-        Json config = Json::parse(settings_.remoteConfig, nullptr, false);
+        Json config = ParseJson(settings_.remoteConfig).value_or(Json());
         auto it = config.is_object() ? config.find(r.Text(0)) : config.end();
         if (it == config.end()) return r.Text(1);
-        return it->is_string() ? it->get<std::string>() : it->dump();
+        return it->is_string() ? it->get<std::string>() : ToJsonText(*it);
     }
     return {};
 }
@@ -294,8 +292,7 @@ std::string NativeSdkSimulator::Tool(const Request& r) {
 void NativeSdkSimulator::AppendAnalytics(const Request& request) {
     if (analyticsLogPath_.empty()) return;
     if (!analyticsLog_) {
-        std::error_code ec;
-        if (analyticsLogPath_.has_parent_path()) std::filesystem::create_directories(analyticsLogPath_.parent_path(), ec);
+        if (analyticsLogPath_.has_parent_path()) Files::CreateDirectories(analyticsLogPath_.parent_path().string());
         int fd = ::open(analyticsLogPath_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (fd >= 0) analyticsLog_ = ::fdopen(fd, "a");
         if (!analyticsLog_) {
@@ -308,7 +305,7 @@ void NativeSdkSimulator::AppendAnalytics(const Request& request) {
     Json line;
     line["time"] = loop_.Clock().UtcNowMilliseconds();
     for (auto& [key, value] : request.data.items()) line[key] = value;
-    std::string text = line.dump() + "\n";
+    std::string text = ToJsonText(line) + "\n";
     std::fwrite(text.data(), 1, text.size(), analyticsLog_);
     std::fflush(analyticsLog_);
 }

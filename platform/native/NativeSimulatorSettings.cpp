@@ -2,18 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/json/Json.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
 
 namespace Engine {
 namespace {
 
-using nlohmann::json;
+using json = Json;
 
 struct Reader {
     const json& object;
@@ -77,7 +75,7 @@ bool NativeSimulatorSettings::FailsFor(std::string_view placement) const {
 }
 
 bool NativeSimulatorSettings::Apply(std::string_view jsonText, std::string_view origin) {
-    json object = json::parse(jsonText, nullptr, false);
+    json object = ParseJson(jsonText).value_or(json());
     if (!object.is_object()) {
         Debug::LogError(Format("Native SDK simulator settings ({0}) are not a JSON object; using the defaults", origin));
         return false;
@@ -103,7 +101,7 @@ bool NativeSimulatorSettings::Apply(std::string_view jsonText, std::string_view 
     r.Int("payPlatform", payPlatform);
     r.List("installedApps", installedApps, &json::is_number_integer);
     r.TextMap("environment", environment);
-    r.Field("remoteConfig", [&](const json& v) { return v.is_object() && (remoteConfig = v.dump(), true); });
+    r.Field("remoteConfig", [&](const json& v) { return v.is_object() && (remoteConfig = ToJsonText(v), true); });
     r.TextMap("variables", variables);
     r.TextMap("sharedParameters", sharedParameters);
     return true;
@@ -111,14 +109,8 @@ bool NativeSimulatorSettings::Apply(std::string_view jsonText, std::string_view 
 
 NativeSimulatorSettings NativeSimulatorSettings::Load(const std::filesystem::path& dataFolder) {
     NativeSimulatorSettings settings;
-    auto file = dataFolder / kNativeSimulatorSettingsFile;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        settings.Apply(text.str(), file.string());
-    }
+    auto file = (dataFolder / kNativeSimulatorSettingsFile).string();
+    if (auto text = Files::ReadAll(file)) settings.Apply(*text, file);
     if (const char* variable = std::getenv(kNativeSimulatorSettingsVariable); variable && *variable)
         settings.Apply(variable, kNativeSimulatorSettingsVariable);
     return settings;

@@ -13,6 +13,6 @@ Json EventObject::FieldsObject() const {
     return Json::object();
 }
 
-std::string EventObject::FieldsJson() const { return HasValue() ? FieldsObject().dump() : std::string(); }
+std::string EventObject::FieldsJson() const { return HasValue() ? Engine::ToJsonText(FieldsObject()) : std::string(); }
 
 } // namespace OFramework::SdkBridge

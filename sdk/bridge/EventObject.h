@@ -8,11 +8,11 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/json/Json.h"
 
 namespace OFramework::SdkBridge {
 
-using Json = nlohmann::ordered_json;
+using Json = Engine::Json;
 
 // A value of an event parameter map; `std::monostate` is an absent value.
 using EventValue = std::variant<std::monostate, bool, float, std::int32_t, std::int64_t, double, std::string, Json>;
@@ -27,6 +27,10 @@ public:
     EventObject(std::string text) : value_(std::move(text)) {}
     EventObject(const char* text) : value_(std::string(text ? text : "")) {}
     EventObject(EventDict dict) : value_(std::move(dict)) {}
+    // An argument record: its public fields (named with STAR_JSON_FIELDS).
+    template <class R>
+        requires Engine::JsonFields::Record<R, Json>
+    EventObject(const R& record) : EventObject(Fields(Engine::ToJson(record))) {}
     // An argument record, given as the JSON object of its public fields.
     static EventObject Fields(Json fields);
 

@@ -21,6 +21,13 @@ Json MethodObject(const std::string& methodName, std::vector<Json> params) {
     return obj;
 }
 
+Json ParseText(const std::string& text) {
+    std::string error;
+    auto json = Engine::ParseJson(text, &error);
+    if (!json) throw std::runtime_error("not JSON: " + error);
+    return std::move(*json);
+}
+
 Json FloatNumber(float value) {
     if (!std::isfinite(value)) return Json(static_cast<double>(value));
     std::string text = Engine::ShortestText(value);
@@ -38,7 +45,7 @@ std::string MethodName(const Json& obj) {
 std::string ParamText(const Json& obj, int index) {
     auto it = obj.find(Key(index));
     if (it == obj.end() || it->is_null()) return {};
-    return it->is_string() ? it->get<std::string>() : it->dump();
+    return it->is_string() ? it->get<std::string>() : Engine::ToJsonText(*it);
 }
 
 std::int64_t ParamNumber(const Json& obj, int index) {

@@ -15,6 +15,9 @@ inline constexpr const char* METHOD_PARAMS = "method_params";
 
 Json MethodObject(const std::string& methodName, std::vector<Json> params = {});
 
+// Parses a JSON text; throws std::runtime_error when it is not JSON.
+Json ParseText(const std::string& text);
+
 // A float as the JSON number of its shortest text (0.1f is 0.1, not 0.10000000149011612).
 Json FloatNumber(float value);
 

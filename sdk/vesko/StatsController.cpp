@@ -19,13 +19,13 @@ void StatsController::Tell(const char* operation, const char* method, std::vecto
 
 // "logEvent" with the name and the data text parsed as JSON (a JSON null for no data).
 void StatsController::SendEvent(const std::string& eventName, const std::string& data) {
-    Guarded("LogEvent", [&] { Send(N::logEvent, {eventName, data.empty() ? Json(nullptr) : Json::parse(data)}); });
+    Guarded("LogEvent", [&] { Send(N::logEvent, {eventName, data.empty() ? Json(nullptr) : ParseText(data)}); });
 }
 
 void StatsController::LogEvent(const std::string& eventName, const std::string& data) { SendEvent(eventName, data); }
 void StatsController::LogEvent(const std::string& eventName, double value) { SendEvent(eventName, Engine::ShortestText(value)); }
 void StatsController::logEvent(const std::string& eventName, float value) { SendEvent(eventName, Engine::ShortestText(value)); }
-void StatsController::LogEvent(const std::string& eventName, const Json* jo) { SendEvent(eventName, jo ? jo->dump() : ""); }
+void StatsController::LogEvent(const std::string& eventName, const Json* jo) { SendEvent(eventName, jo ? Engine::ToJsonText(*jo) : ""); }
 void StatsController::LogEvent(const std::string& eventName, const EventDict* fieldDict) { SendEvent(eventName, Dict2Json(fieldDict)); }
 
 void StatsController::LogJustEventInAndroidStats(const std::string& methodName, const std::string& eventName) {
@@ -33,7 +33,7 @@ void StatsController::LogJustEventInAndroidStats(const std::string& methodName, 
 }
 
 void StatsController::LogMapEventInAndroidStats(const std::string& methodName, const std::string& eventName, const EventDict* dict) {
-    Guarded("LogMapEventInAndroidStats", [&] { Send(methodName, {eventName, Json::parse(Dict2Json(dict))}); });
+    Guarded("LogMapEventInAndroidStats", [&] { Send(methodName, {eventName, ParseText(Dict2Json(dict))}); });
 }
 
 void StatsController::LogAFEvent(const std::string& eventName) { LogJustEventInAndroidStats(N::logAFEvent, eventName); }
@@ -52,7 +52,7 @@ void StatsController::LogInAppEventInAndroidStats(const std::string& methodName,
                                                   const std::string& label) {
     Guarded("LogInAppEventInAndroidStats", [&] {
         std::string text = Dict2Json(dict);
-        std::vector<Json> params{eventName, text.empty() ? Json("") : Json::parse(text)};
+        std::vector<Json> params{eventName, text.empty() ? Json("") : ParseText(text)};
         if (!label.empty()) params.emplace_back(label);
         Send(methodName, std::move(params));
     });
@@ -97,7 +97,7 @@ Json StatsController::Dict2JsonObject(const EventDict* dict) {
                 if constexpr (std::is_same_v<V, std::monostate>) return "";
                 else if constexpr (std::is_same_v<V, float>) return FloatNumber(v);
                 else if constexpr (std::is_same_v<V, double>) return Engine::ShortestText(v); // not one of the number kinds
-                else if constexpr (std::is_same_v<V, Json>) return v.is_object() ? v : Json(v.dump());
+                else if constexpr (std::is_same_v<V, Json>) return v.is_object() ? v : Json(Engine::ToJsonText(v));
                 else return v;
             },
             value);
@@ -107,7 +107,7 @@ Json StatsController::Dict2JsonObject(const EventDict* dict) {
 
 std::string StatsController::Dict2Json(const EventDict* dict) {
     if (!dict || dict->empty()) return {};
-    return Dict2JsonObject(dict).dump();
+    return Engine::ToJsonText(Dict2JsonObject(dict));
 }
 
 void StatsController::Consume(const Json& obj) {

@@ -19,7 +19,7 @@ EventDict VeskoEventSDKBridge::ObjToDic(const EventObject& obj) {
     Json fields = obj.FieldsObject();
     for (auto& [name, value] : fields.items()) {
         if (value.is_string()) out.emplace_back(name, value.get<std::string>());
-        else if (value.is_number() || value.is_boolean()) out.emplace_back(name, value.dump());
+        else if (value.is_number() || value.is_boolean()) out.emplace_back(name, Engine::ToJsonText(value));
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include "sdk/vesko/AdsController.h"
 #include "sdk/vesko/AuthController.h"
 #include "sdk/vesko/Common.h"
+#include "sdk/vesko/MethodObject.h"
 #include "sdk/vesko/StatsController.h"
 
 namespace Vesko {
@@ -36,11 +37,11 @@ std::optional<std::string> VeskoSDK::CallAndroid(std::int32_t moduleName, const 
     Json message;
     message[MODULE_NAME_FIELD] = moduleName;
     message[MODULE_CALL_METHOD_DATA] = json;
-    return CallAndroid(message.dump());
+    return CallAndroid(Engine::ToJsonText(message));
 }
 
 void VeskoSDK::OnReceiveAndroidCall(const std::string& json) {
-    Json message = Json::parse(json);
+    Json message = ParseText(json);
     auto module = message.at(MODULE_NAME_FIELD);
     if (!module.is_number()) throw std::runtime_error("module_name is not a number");
     if (module.is_number_float() && !(std::fabs(module.get<double>()) < 1e15)) throw std::runtime_error("module_name is out of range");

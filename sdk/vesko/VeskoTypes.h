@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "platform/json/Json.h"
 
 namespace Vesko {
 
-using Json = nlohmann::ordered_json;
+using Json = Engine::Json;
 
 enum class AdType : std::int32_t { BANNER = 0, INTERSTITIAL = 1, REWARDVIDEO = 2, SPLASH = 3, NATIVE = 4, FLOAT = 5, UNKNOWN = 6 };
 

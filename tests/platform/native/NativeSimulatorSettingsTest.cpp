@@ -6,6 +6,7 @@
 #include "platform/native/NativePlatform.h"
 #include "platform/native/NativeSdkSimulator.h"
 #include "platform/native/NativeSimulatorSettings.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "tests/support/TempDir.h"
@@ -93,18 +94,19 @@ TEST(NativeSimulatorSettings, TheEnvironmentIsLaidOverTheDataFolderFile) {
     EXPECT_EQ(NativeSimulatorSettings::Load(dir.Path() / "missing").channel, "desktop");
 }
 
-TEST(NativePlatform, TheChannelFollowsTheMode) {
+TEST(NativePlatform, TheChannelFollowsTheApplicationsMode) {
     StarTest::TempDir dir;
     ScopedVariable none("STAR_NATIVE_SDK", nullptr);
     {
         FakeTimeRuntime rt;
-        EXPECT_EQ(NativePlatform::Current().Mode(), NativeSdkMode::None);
+        EXPECT_EQ(Application::nativeSdkMode(), NativeSdkMode::None);
         EXPECT_FALSE(NativeChannel::IsPresent());
     }
     {
         FakeTimeRuntime rt;
         Write(dir.Path() / "native-sdk.json", R"({"channel":"from-file"})");
-        NativePlatform::Current().Configure(NativeSdkMode::Simulator, dir.Path());
+        Application::SetNativeSdkMode(NativeSdkMode::Simulator);
+        Application::SetPersistentDataPath(dir.Path().string());
         ASSERT_TRUE(NativeChannel::IsPresent());
         auto* sim = NativePlatform::Current().Simulator();
         ASSERT_NE(sim, nullptr);
@@ -113,9 +115,16 @@ TEST(NativePlatform, TheChannelFollowsTheMode) {
         EXPECT_EQ(sim->AnalyticsLogPath(), dir.Path() / "native-analytics.jsonl");
 
         LogCapture log(true);
-        NativePlatform::Current().Configure(NativeSdkMode::None, {});
+        NativePlatform::Current().Install(nullptr); // too late: the channel stays
         EXPECT_EQ(NativeChannel::Get(), sim);
         EXPECT_EQ(log.Count(LogType::Error), 1u);
+    }
+    {
+        FakeTimeRuntime rt;
+        LogCapture log(true);
+        Application::SetNativeSdkMode(NativeSdkMode::Jni);
+        EXPECT_FALSE(NativeChannel::IsPresent()); // this build has no JNI channel
+        EXPECT_TRUE(log.Contains(LogType::Error, "This build has no JNI channel to the native SDK"));
     }
     EXPECT_FALSE(NativeChannel::IsPresent()); // no engine running
 }
