@@ -7,6 +7,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "sdk/bridge/DefaultAdsBridge.h"
+#include "tests/sdk/Printers.h"
 
 using namespace OFramework::SdkBridge;
 using Engine::FakeTimeRuntime;
