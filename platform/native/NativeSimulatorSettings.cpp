@@ -1,6 +1,7 @@
 #include "platform/native/NativeSimulatorSettings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 
@@ -66,6 +67,12 @@ struct Reader {
     }
 };
 
+// What the reference back end accepts after "devwx-": 1 to 64 of A-Z a-z 0-9 _ -.
+bool IsOpenId(const std::string& text) {
+    return !text.empty() && text.size() <= 64 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
 } // namespace
 
 bool NativeSimulatorSettings::FailsFor(std::string_view placement) const {
@@ -94,7 +101,7 @@ bool NativeSimulatorSettings::Apply(std::string_view jsonText, std::string_view 
     r.Int("noFillCode", noFillCode);
     r.Text("noFillMessage", noFillMessage);
     r.Seconds("authDelaySeconds", authDelaySeconds);
-    r.Text("wechatOpenId", wechatOpenId);
+    r.Field("wechatOpenId", [&](const json& v) { return v.is_string() && IsOpenId(v.get<std::string>()) && (wechatOpenId = v.get<std::string>(), true); });
     r.Bool("authFails", authFails);
     r.Text("channel", channel);
     r.Text("userGroup", userGroup);

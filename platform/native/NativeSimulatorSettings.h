@@ -39,6 +39,8 @@ struct NativeSimulatorSettings {
     std::string noFillMessage = "no fill";
 
     double authDelaySeconds = 0.5;
+    // The code is "devwx-" + this (1 to 64 of A-Z a-z 0-9 _ -), as the back end's development
+    // mode accepts.
     std::string wechatOpenId = "desktop-player";
     // WeChat authorisation answers without a code (the player declined).
     bool authFails = false;

@@ -64,7 +64,7 @@ TEST(NativeSimulatorSettings, BadMembersAreLoggedAndKeepTheirDefaults) {
     NativeSimulatorSettings s;
     const NativeSimulatorSettings defaults;
     ASSERT_TRUE(s.Apply(R"({"videoSeconds":-1,"rewardOrder":"sideways","failure":3,"installedApps":["2"],
-        "variables":{"a":1},"remoteConfig":"x","noFillCode":1.5,"channel":"store"})", "test"));
+        "variables":{"a":1},"remoteConfig":"x","noFillCode":1.5,"channel":"store","wechatOpenId":"a b"})", "test"));
     EXPECT_EQ(s.videoSeconds, defaults.videoSeconds);
     EXPECT_EQ(s.rewardOrder, defaults.rewardOrder);
     EXPECT_EQ(s.failure, defaults.failure);
@@ -73,7 +73,8 @@ TEST(NativeSimulatorSettings, BadMembersAreLoggedAndKeepTheirDefaults) {
     EXPECT_EQ(s.remoteConfig, "{}");
     EXPECT_EQ(s.noFillCode, defaults.noFillCode);
     EXPECT_EQ(s.channel, "store");
-    for (const char* name : {"videoSeconds", "rewardOrder", "failure", "installedApps", "variables", "remoteConfig", "noFillCode"})
+    EXPECT_EQ(s.wechatOpenId, defaults.wechatOpenId); // the back end would refuse "devwx-a b"
+    for (const char* name : {"videoSeconds", "rewardOrder", "failure", "installedApps", "variables", "remoteConfig", "noFillCode", "wechatOpenId"})
         EXPECT_TRUE(log.Contains(LogType::Error, std::string("Native SDK simulator settings (test): bad value for \"") + name + "\""))
             << name;
 
