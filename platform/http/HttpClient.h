@@ -1,10 +1,12 @@
 #pragma once
 // The engine's HTTP client: libcurl's multi interface, pumped once per frame from the frame loop.
 // Requests never block the main thread; a finished transfer resumes its awaiting task on the
-// main thread. Destroying the task of a request in flight removes the transfer at once.
+// main thread. Destroying the task of a request in flight removes the transfer at once. Main
+// thread only, like the frame loop that drives it.
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 

@@ -53,7 +53,8 @@ public:
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
     // Routes by method ("*" for any) and path; a path ending in '*' matches every path that
-    // starts with the rest. Unrouted requests get 404.
+    // starts with the rest. When several routes match, the one added last answers, so a test
+    // can re-route a path. Unrouted requests get 404.
     void Route(std::string method, std::string path, Handler handler);
     std::shared_ptr<Gate> NewGate();
 

@@ -92,6 +92,19 @@ TEST_F(HttpFixture, PostSetsTheContentTypeAndAChainedRequestRunsFromACompletion)
     EXPECT_EQ(flow.Result(), "GET /info?token=token-7|");
 }
 
+TEST_F(HttpFixture, RedirectsAreFollowedAndOnlyTheLastResponseCounts) {
+    server.Route("GET", "/echo", Echo);
+    server.Route("GET", "/old", [](const LocalHttpServer::Request&) {
+        return Response{302, "moved", {{"Location", "/echo?from=old"}, {"X-Old", "1"}}, {}, false};
+    });
+    auto response = Run(client.Get(server.Url("/old")));
+    EXPECT_TRUE(response.IsSuccess());
+    EXPECT_EQ(response.responseCode, 200);
+    EXPECT_EQ(response.body, "GET /echo?from=old|");
+    EXPECT_EQ(response.Header("X-Old"), "");
+    EXPECT_EQ(response.Header("Content-Type"), "text/echo");
+}
+
 TEST_F(HttpFixture, HttpAndTransportFailuresAreReportedApart) {
     server.Route("GET", "/broken", [](const LocalHttpServer::Request&) {
         return Response{500, "broken", {}, {}, false};
@@ -237,4 +250,13 @@ TEST_F(HttpFixture, HeadersThatWouldSplitTheRequestAreDropped) {
     for (auto& [name, value] : received.headers) sentEmpty |= name == "X-Empty" && value.empty();
     EXPECT_TRUE(sentEmpty);
     EXPECT_EQ(log.Count(LogType::Warning), 2u);
+
+    // A method that is not a single word never reaches the wire.
+    request.method = "GET / HTTP/1.1\r\nX-Injected: 1\r\n";
+    auto task = client.Send(request);
+    ASSERT_TRUE(task.IsCompleted());
+    auto refused = task.Result();
+    EXPECT_TRUE(refused.isNetworkError);
+    EXPECT_EQ(refused.error, "Invalid request method");
+    EXPECT_EQ(server.Received().size(), 1u);
 }

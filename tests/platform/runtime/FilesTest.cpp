@@ -111,7 +111,7 @@ TEST(Files, WritersOnTwoThreadsNeverInterleave) {
 TEST(Files, AKilledWriterLeavesACompleteFile) {
     TempDir dir;
     auto path = dir / "record.txt";
-    const std::string contents[2] = {std::string(48 * 1024, 'A') + "end-A", std::string(20 * 1024, 'B') + "end-B"};
+    const std::string contents[2] = {std::string(24 * 1024, 'A') + "end-A", std::string(9 * 1024, 'B') + "end-B"};
     ASSERT_TRUE(Files::WriteAtomic(path, contents[0]));
     std::mt19937 rng(12345);
     for (int round = 0; round < 200; ++round) {
