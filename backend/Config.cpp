@@ -68,8 +68,10 @@ BackendConfig LoadConfigFile(const std::string& path, BackendConfig config) {
     if (!in) throw ConfigError(path + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    const Json root = Json::parse(text.str(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) throw ConfigError(path + ": is not a JSON object");
+    std::string error;
+    const std::optional<Json> parsed = Engine::ParseJson(text.str(), &error);
+    if (!parsed || !parsed->is_object()) throw ConfigError(path + ": is not a JSON object" + (error.empty() ? "" : " (" + error + ")"));
+    const Json& root = *parsed;
 
     const Reader reader(root, path);
     reader.Read("bind", config.bind);

@@ -46,8 +46,9 @@ std::optional<std::string> DecryptData(std::string_view data, const ProtocolKeys
 }
 
 std::variant<DecodedRequest, Reply> DecodeEnvelope(std::string_view body, const ProtocolKeys& keys) {
-    const Json envelope = Json::parse(body, nullptr, false);
-    if (envelope.is_discarded() || !envelope.is_object()) return Malformed(Code::MalformedEnvelope, "the body is not a JSON object");
+    const std::optional<Json> parsed = Engine::ParseJson(body);
+    if (!parsed || !parsed->is_object()) return Malformed(Code::MalformedEnvelope, "the body is not a JSON object");
+    const Json& envelope = *parsed;
     const auto t = envelope.find("t");
     const auto sign = envelope.find("sign");
     const auto params = envelope.find("params");
@@ -65,22 +66,21 @@ std::variant<DecodedRequest, Reply> DecodeEnvelope(std::string_view body, const 
     request.sign = sign->get<std::string>();
     // The signature covers the exact decrypted bytes; nothing is parsed before it is checked.
     if (!SameText(request.sign, Sign(*inner, keys.signKey, request.t))) return Malformed(Code::BadSignature, "bad signature");
-    request.params = Json::parse(*inner, nullptr, false);
-    if (request.params.is_discarded() || !request.params.is_object()) {
-        return Malformed(Code::MalformedParams, "\"params\" does not hold a JSON object");
-    }
+    std::optional<Json> object = Engine::ParseJson(*inner);
+    if (!object || !object->is_object()) return Malformed(Code::MalformedParams, "\"params\" does not hold a JSON object");
+    request.params = std::move(*object);
     return request;
 }
 
 std::string EncodeAnswer(const Reply& reply, const ProtocolKeys& keys) {
     Json answer = {{"code", static_cast<int>(reply.code)}, {"message", reply.message}, {"data", ""}};
-    if (reply.Ok()) answer["data"] = Encrypt(reply.data.dump(-1, ' ', false, Json::error_handler_t::replace), keys);
-    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (reply.Ok()) answer["data"] = Encrypt(Engine::ToJsonText(reply.data), keys);
+    return Engine::ToJsonText(answer);
 }
 
 std::string EncodeEnvelope(std::string_view innerText, std::int64_t t, const ProtocolKeys& keys) {
     Json envelope = {{"t", t}, {"sign", Sign(innerText, keys.signKey, t)}, {"params", Encrypt(innerText, keys)}};
-    return envelope.dump(2);
+    return Engine::ToJsonText(envelope, true);
 }
 
 } // namespace Star::Backend

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "platform/json/Json.h"
 
 namespace Star::Backend {
 
-using Json = nlohmann::ordered_json;
+using Json = Engine::Json;
 
 // Result codes of the "code" member. 0 is success; the 20xxx codes of the withdrawal and the
 // WeChat binding are the ones the game acts on.

@@ -101,8 +101,8 @@ void SetPrize(Sqlite::Connection& db, std::int64_t uid, std::int64_t day, std::i
 Reply PushData(const Call& call) {
     const auto text = TextParam(call.params, "data");
     if (!text) return Reply::Refuse(Code::BadRequest, "data must be a text");
-    const Json data = Json::parse(*text, nullptr, false);
-    const auto fans = data.is_object() ? IntParam(data, "add_fans") : std::nullopt;
+    const std::optional<Json> data = Engine::ParseJson(*text);
+    const auto fans = data && data->is_object() ? IntParam(*data, "add_fans") : std::nullopt;
     if (!fans || *fans < 0 || *fans > call.config.fansPerPushCap) {
         return Reply::Refuse(Code::BadRequest, "data must be {\"add_fans\": n} with n in 0.." + std::to_string(call.config.fansPerPushCap));
     }

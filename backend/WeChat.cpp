@@ -31,7 +31,7 @@ Reply Sign(const Call& call) {
         {"scope", "snsapi_userinfo"},
         {"state", Engine::Crypto::Base64UrlEncode(Engine::Crypto::RandomBytes(12))},
     };
-    return Reply::Success(Json{{"sign", request.dump()}});
+    return Reply::Success(Json{{"sign", Engine::ToJsonText(request)}});
 }
 
 Reply Bind(const Call& call) {
