@@ -49,10 +49,10 @@ bool ShowLedger(Sqlite::Connection& db, std::int64_t uid, std::ostream& out) {
     return true;
 }
 
-bool SetYesterdayRank(Sqlite::Connection& db, std::int64_t uid, std::int64_t ranking, std::int64_t rewardCash, std::int64_t now) {
+bool SetRank(Sqlite::Connection& db, std::int64_t uid, std::int64_t day, std::int64_t ranking, std::int64_t rewardCash) {
     if (!AccountExists(db, uid)) return false;
     Sqlite::Transaction transaction(db);
-    Rank::SetPrize(db, uid, DayOf(now) - 1, ranking, rewardCash);
+    Rank::SetPrize(db, uid, day, ranking, rewardCash);
     transaction.Commit();
     return true;
 }

@@ -13,8 +13,8 @@ namespace Star::Backend::Admin {
 void ListAccounts(Sqlite::Connection& db, std::ostream& out);
 // Every change of the account's balance, oldest first. False when there is no such account.
 bool ShowLedger(Sqlite::Connection& db, std::int64_t uid, std::ostream& out);
-// Sets yesterday's place and prize of an account (undrawn), as of `now`.
-bool SetYesterdayRank(Sqlite::Connection& db, std::int64_t uid, std::int64_t ranking, std::int64_t rewardCash, std::int64_t now);
+// Sets an account's place and prize in a day's rank, undrawn: the game offers it on the next day.
+bool SetRank(Sqlite::Connection& db, std::int64_t uid, std::int64_t day, std::int64_t ranking, std::int64_t rewardCash);
 // Clears a day's cash granted, withdrawals counted and fans gained (of one account or of all),
 // so that day's caps and rank start over. Answers the number of accounts touched.
 int ResetDay(Sqlite::Connection& db, std::int64_t day, std::optional<std::int64_t> uid);

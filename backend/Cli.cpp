@@ -48,7 +48,7 @@ struct AdminArgs {
     std::int64_t uid = 0;
     std::int64_t ranking = 0;
     std::int64_t reward = 0;
-    std::string day = "today";
+    std::string day;
     bool allAccounts = false;
 };
 
@@ -91,15 +91,26 @@ void AddAdminCommands(CLI::App& app, const std::function<BackendConfig()>& resol
         });
     });
 
-    CLI::App* setRank = admin->add_subcommand("set-rank", "Set an account's place and prize in yesterday's rank");
+    // Both day commands name their day as "YYYY-MM-DD" (UTC), "today" or "yesterday".
+    auto parseDay = [&out, &a](std::int64_t now, const char* fallback) -> std::optional<std::int64_t> {
+        const std::string text = a.day.empty() ? fallback : a.day;
+        const auto day = Admin::ParseDay(text, now);
+        if (!day) out << "not a day: " << text << '\n';
+        return day;
+    };
+
+    CLI::App* setRank = admin->add_subcommand("set-rank", "Set an account's place and prize in a day's rank (default yesterday)");
     setRank->fallthrough();
     setRank->add_option("uid", a.uid, "Account id")->required();
     setRank->add_option("ranking", a.ranking, "Place (1 = first; 0 = none)")->required()->check(CLI::NonNegativeNumber);
     setRank->add_option("reward_cash", a.reward, "Prize in fen")->required()->check(CLI::NonNegativeNumber);
-    setRank->callback([&, withDb, noAccount] {
-        command = withDb([&out, &a, noAccount](Sqlite::Connection& db, std::int64_t now) {
-            if (!Admin::SetYesterdayRank(db, a.uid, a.ranking, a.reward, now)) return noAccount(a.uid);
-            out << "account " << a.uid << ": yesterday's place " << a.ranking << ", prize " << a.reward << " fen\n";
+    setRank->add_option("--day", a.day, "The rank's day: YYYY-MM-DD (UTC), today or yesterday");
+    setRank->callback([&, withDb, noAccount, parseDay] {
+        command = withDb([&out, &a, noAccount, parseDay](Sqlite::Connection& db, std::int64_t now) {
+            const auto day = parseDay(now, "yesterday");
+            if (!day) return 1;
+            if (!Admin::SetRank(db, a.uid, *day, a.ranking, a.reward)) return noAccount(a.uid);
+            out << "account " << a.uid << ": place " << a.ranking << ", prize " << a.reward << " fen\n";
             return 0;
         });
     });
@@ -109,19 +120,16 @@ void AddAdminCommands(CLI::App& app, const std::function<BackendConfig()>& resol
     resetDay->add_option("uid", a.uid, "Account id (omit with --all)");
     resetDay->add_flag("--all", a.allAccounts, "Every account");
     resetDay->add_option("--day", a.day, "YYYY-MM-DD (UTC), today or yesterday");
-    resetDay->callback([&, withDb] {
-        command = withDb([&out, &a](Sqlite::Connection& db, std::int64_t now) {
-            const auto dayNumber = Admin::ParseDay(a.day, now);
-            if (!dayNumber) {
-                out << "not a day: " << a.day << '\n';
-                return 1;
-            }
+    resetDay->callback([&, withDb, parseDay] {
+        command = withDb([&out, &a, parseDay](Sqlite::Connection& db, std::int64_t now) {
+            const auto dayNumber = parseDay(now, "today");
+            if (!dayNumber) return 1;
             if (!a.allAccounts && a.uid == 0) {
                 out << "name an account or pass --all\n";
                 return 1;
             }
             const int touched = Admin::ResetDay(db, *dayNumber, a.allAccounts ? std::nullopt : std::optional(a.uid));
-            out << "reset " << a.day << " for " << touched << " account(s)\n";
+            out << "reset day " << *dayNumber << " for " << touched << " account(s)\n";
             return 0;
         });
     });

@@ -36,11 +36,16 @@ Star::Backend::BackendConfig TestConfig(const std::string& dataDir) {
 }
 
 BackendClient::BackendClient(unsigned short port, Star::Backend::ProtocolKeys keys, const TestClock& clock)
-    : baseUrl_("http://127.0.0.1:" + std::to_string(port)), keys_(std::move(keys)), clock_(clock), curl_(curl_easy_init()) {
+    : port_(port), baseUrl_("http://127.0.0.1:" + std::to_string(port)), keys_(std::move(keys)), clock_(clock), curl_(curl_easy_init()) {
     if (!curl_) throw std::runtime_error("curl_easy_init failed");
 }
 
 BackendClient::~BackendClient() { curl_easy_cleanup(static_cast<CURL*>(curl_)); }
+
+void BackendClient::UseTls(const std::string& caFile) {
+    baseUrl_ = "https://127.0.0.1:" + std::to_string(port_);
+    caFile_ = caFile;
+}
 
 std::string BackendClient::InnerText(Json fields) const {
     fields["version"] = "1";
@@ -66,6 +71,7 @@ Answer BackendClient::PostRaw(const std::string& path, const std::string& body, 
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.raw);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+    if (!caFile_.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile_.c_str());
     const CURLcode result = curl_easy_perform(curl);
     curl_slist_free_all(headers);
     if (result != CURLE_OK) throw std::runtime_error(std::string("HTTP request failed: ") + curl_easy_strerror(result));

@@ -60,13 +60,18 @@ public:
     // The inner text the game would sign for `fields`.
     std::string InnerText(Json fields) const;
 
+    // Speaks HTTPS, trusting only the certificate in `caFile`.
+    void UseTls(const std::string& caFile);
+
     // Logs in with a device id and keeps the token; answers the uid.
     std::int64_t Login(const std::string& deviceId);
     void SetToken(std::string token) { token_ = std::move(token); }
     const std::string& Token() const { return token_; }
 
 private:
+    unsigned short port_;
     std::string baseUrl_;
+    std::string caFile_;
     Star::Backend::ProtocolKeys keys_;
     const TestClock& clock_;
     std::string token_;
