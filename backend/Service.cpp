@@ -128,8 +128,10 @@ Reply Service::Run(const Route& route, const DecodedRequest& request, std::int64
     try {
         auto lease = pool_->Acquire();
         Sqlite::Connection& db = *lease;
-        Sqlite::Transaction transaction(db, route.effect == Effect::Reads ? Sqlite::Transaction::Mode::Read
-                                                                          : Sqlite::Transaction::Mode::Immediate);
+        const bool writes = route.effect != Effect::Reads;
+        std::unique_lock writer(writeLock_, std::defer_lock);
+        if (writes) writer.lock();
+        Sqlite::Transaction transaction(db, writes ? Sqlite::Transaction::Mode::Immediate : Sqlite::Transaction::Mode::Read);
         if (route.effect == Effect::Changes) {
             // The replay mark commits with the request's own changes: a body counts once or not at all.
             Sqlite::Statement seen(db, "INSERT INTO seen_requests (sign, t) VALUES (?, ?) ON CONFLICT DO NOTHING");

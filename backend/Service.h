@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,8 @@ private:
     ProtocolKeys keys_;
     Clock clock_;
     std::unique_ptr<ConnectionPool> pool_;
+    // Writers take turns here rather than in SQLite's busy handler, which sleeps between tries.
+    std::mutex writeLock_;
     std::atomic<std::int64_t> nextPurge_{0};
 };
 
