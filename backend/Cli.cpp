@@ -58,92 +58,78 @@ void AddAdminCommands(CLI::App& app, const std::function<BackendConfig()>& resol
     admin->require_subcommand(1);
     admin->fallthrough();
 
-    // Admin commands open the database directly; they work while the service runs (WAL).
-    auto withDb = [resolve](const std::function<int(Sqlite::Connection&, std::int64_t)>& body) {
-        return [resolve, body] {
-            const BackendConfig config = resolve();
-            std::filesystem::create_directories(config.dataDir);
-            Sqlite::Connection db(DatabasePath(config), config.busyTimeoutMs);
-            MigrateSchema(db);
-            return body(db, SystemClock()());
-        };
+    // A command opens the database directly (it works while the service runs, thanks to WAL)
+    // and runs its body with it and the clock's reading once parsing has finished.
+    using Body = std::function<int(Sqlite::Connection&, std::int64_t now)>;
+    auto add = [admin, resolve, &command](const char* name, const char* help, Body body) {
+        CLI::App* sub = admin->add_subcommand(name, help);
+        sub->fallthrough();
+        sub->callback([resolve, &command, body] {
+            command = [resolve, body] {
+                const BackendConfig config = resolve();
+                std::filesystem::create_directories(config.dataDir);
+                Sqlite::Connection db(DatabasePath(config), config.busyTimeoutMs);
+                MigrateSchema(db);
+                return body(db, SystemClock()());
+            };
+        });
+        return sub;
     };
-    auto noAccount = [&out](std::int64_t uid) {
-        out << "no account " << uid << '\n';
+    auto noAccount = [&out, &a] {
+        out << "no account " << a.uid << '\n';
         return 1;
     };
-
-    CLI::App* list = admin->add_subcommand("list-accounts", "List every account");
-    list->fallthrough();
-    list->callback([&, withDb] {
-        command = withDb([&out](Sqlite::Connection& db, std::int64_t) {
-            Admin::ListAccounts(db, out);
-            return 0;
-        });
-    });
-
-    CLI::App* ledger = admin->add_subcommand("ledger", "Show an account's cash ledger");
-    ledger->fallthrough();
-    ledger->add_option("uid", a.uid, "Account id")->required();
-    ledger->callback([&, withDb, noAccount] {
-        command = withDb([&out, &a, noAccount](Sqlite::Connection& db, std::int64_t) {
-            return Admin::ShowLedger(db, a.uid, out) ? 0 : noAccount(a.uid);
-        });
-    });
-
-    // Both day commands name their day as "YYYY-MM-DD" (UTC), "today" or "yesterday".
-    auto parseDay = [&out, &a](std::int64_t now, const char* fallback) -> std::optional<std::int64_t> {
+    // Days are "YYYY-MM-DD" (UTC), "today" or "yesterday".
+    auto day = [&out, &a](std::int64_t now, const char* fallback) -> std::optional<std::int64_t> {
         const std::string text = a.day.empty() ? fallback : a.day;
-        const auto day = Admin::ParseDay(text, now);
-        if (!day) out << "not a day: " << text << '\n';
-        return day;
+        const auto number = Admin::ParseDay(text, now);
+        if (!number) out << "not a day: " << text << '\n';
+        return number;
     };
 
-    CLI::App* setRank = admin->add_subcommand("set-rank", "Set an account's place and prize in a day's rank (default yesterday)");
-    setRank->fallthrough();
+    add("list-accounts", "List every account", [&out](Sqlite::Connection& db, std::int64_t) {
+        Admin::ListAccounts(db, out);
+        return 0;
+    });
+
+    add("ledger", "Show an account's cash ledger", [&out, &a, noAccount](Sqlite::Connection& db, std::int64_t) {
+        return Admin::ShowLedger(db, a.uid, out) ? 0 : noAccount();
+    })->add_option("uid", a.uid, "Account id")->required();
+
+    CLI::App* setRank = add("set-rank", "Set an account's place and prize in a day's rank (default yesterday)",
+                            [&out, &a, noAccount, day](Sqlite::Connection& db, std::int64_t now) {
+                                const auto rankDay = day(now, "yesterday");
+                                if (!rankDay) return 1;
+                                if (!Admin::SetRank(db, a.uid, *rankDay, a.ranking, a.reward)) return noAccount();
+                                out << "account " << a.uid << ": place " << a.ranking << ", prize " << a.reward << " fen\n";
+                                return 0;
+                            });
     setRank->add_option("uid", a.uid, "Account id")->required();
     setRank->add_option("ranking", a.ranking, "Place (1 = first; 0 = none)")->required()->check(CLI::NonNegativeNumber);
     setRank->add_option("reward_cash", a.reward, "Prize in fen")->required()->check(CLI::NonNegativeNumber);
-    setRank->add_option("--day", a.day, "The rank's day: YYYY-MM-DD (UTC), today or yesterday");
-    setRank->callback([&, withDb, noAccount, parseDay] {
-        command = withDb([&out, &a, noAccount, parseDay](Sqlite::Connection& db, std::int64_t now) {
-            const auto day = parseDay(now, "yesterday");
-            if (!day) return 1;
-            if (!Admin::SetRank(db, a.uid, *day, a.ranking, a.reward)) return noAccount(a.uid);
-            out << "account " << a.uid << ": place " << a.ranking << ", prize " << a.reward << " fen\n";
-            return 0;
-        });
-    });
+    setRank->add_option("--day", a.day, "The rank's day");
 
-    CLI::App* resetDay = admin->add_subcommand("reset-day", "Clear a day's cash granted, withdrawals and fans");
-    resetDay->fallthrough();
+    CLI::App* resetDay = add("reset-day", "Clear a day's cash granted, withdrawals and fans",
+                             [&out, &a, day](Sqlite::Connection& db, std::int64_t now) {
+                                 const auto resetDay = day(now, "today");
+                                 if (!resetDay) return 1;
+                                 if (!a.allAccounts && a.uid == 0) {
+                                     out << "name an account or pass --all\n";
+                                     return 1;
+                                 }
+                                 const auto uid = a.allAccounts ? std::nullopt : std::optional(a.uid);
+                                 out << "reset day " << *resetDay << " for " << Admin::ResetDay(db, *resetDay, uid) << " account(s)\n";
+                                 return 0;
+                             });
     resetDay->add_option("uid", a.uid, "Account id (omit with --all)");
     resetDay->add_flag("--all", a.allAccounts, "Every account");
-    resetDay->add_option("--day", a.day, "YYYY-MM-DD (UTC), today or yesterday");
-    resetDay->callback([&, withDb, parseDay] {
-        command = withDb([&out, &a, parseDay](Sqlite::Connection& db, std::int64_t now) {
-            const auto dayNumber = parseDay(now, "today");
-            if (!dayNumber) return 1;
-            if (!a.allAccounts && a.uid == 0) {
-                out << "name an account or pass --all\n";
-                return 1;
-            }
-            const int touched = Admin::ResetDay(db, *dayNumber, a.allAccounts ? std::nullopt : std::optional(a.uid));
-            out << "reset day " << *dayNumber << " for " << touched << " account(s)\n";
-            return 0;
-        });
-    });
+    resetDay->add_option("--day", a.day, "The day (default today)");
 
-    CLI::App* unflag = admin->add_subcommand("unflag", "Lift an account's abnormal-behaviour mark");
-    unflag->fallthrough();
-    unflag->add_option("uid", a.uid, "Account id")->required();
-    unflag->callback([&, withDb, noAccount] {
-        command = withDb([&out, &a, noAccount](Sqlite::Connection& db, std::int64_t) {
-            if (!Admin::Unflag(db, a.uid)) return noAccount(a.uid);
-            out << "account " << a.uid << " is no longer marked abnormal\n";
-            return 0;
-        });
-    });
+    add("unflag", "Lift an account's abnormal-behaviour mark", [&out, &a, noAccount](Sqlite::Connection& db, std::int64_t) {
+        if (!Admin::Unflag(db, a.uid)) return noAccount();
+        out << "account " << a.uid << " is no longer marked abnormal\n";
+        return 0;
+    })->add_option("uid", a.uid, "Account id")->required();
 }
 
 } // namespace
