@@ -1,8 +1,8 @@
 #include "backend/Cli.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <filesystem>
+#include <type_traits>
 
 #include "backend/Admin.h"
 #include "backend/Schema.h"
@@ -17,16 +17,12 @@ class Flags {
 public:
     explicit Flags(CLI::App& app) : app_(app) {}
 
+    // A bool member becomes a switch ("--dev,!--no-dev"), anything else an option with a value.
     template <class T>
     void Add(const char* name, T BackendConfig::*member, const char* help) {
-        CLI::Option* option = app_.add_option(name, scratch_.*member, help);
-        overrides_.push_back([option, member, this](BackendConfig& config) {
-            if (option->count() > 0) config.*member = scratch_.*member;
-        });
-    }
-
-    void AddSwitch(const char* name, bool BackendConfig::*member, const char* help) {
-        CLI::Option* option = app_.add_flag(name, scratch_.*member, help);
+        CLI::Option* option = nullptr;
+        if constexpr (std::is_same_v<T, bool>) option = app_.add_flag(name, scratch_.*member, help);
+        else option = app_.add_option(name, scratch_.*member, help);
         overrides_.push_back([option, member, this](BackendConfig& config) {
             if (option->count() > 0) config.*member = scratch_.*member;
         });
@@ -136,7 +132,7 @@ void AddAdminCommands(CLI::App& app, const std::function<BackendConfig()>& resol
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::function<int(const BackendConfig&)>& serve) {
-    CLI::App app("star-backend: the game's reference back end");
+    CLI::App app("star-backend: the game's reference back end", "star-backend");
     std::string configFile;
     app.add_option("--config", configFile, "JSON configuration file")->check(CLI::ExistingFile);
     Flags flags(app);
@@ -145,7 +141,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     flags.Add("--data-dir", &BackendConfig::dataDir, "Folder of the database");
     flags.Add("--aes-key", &BackendConfig::aesKey, "AES-256 key (32 characters)");
     flags.Add("--sign-key", &BackendConfig::signKey, "Signature key");
-    flags.AddSwitch("--dev,!--no-dev", &BackendConfig::dev, "Development mode: simulated rivals, simulator WeChat codes");
+    flags.Add("--dev,!--no-dev", &BackendConfig::dev, "Development mode: simulated rivals, simulator WeChat codes");
     flags.Add("--tls-cert", &BackendConfig::tlsCert, "Certificate chain (PEM): serve HTTPS");
     flags.Add("--tls-key", &BackendConfig::tlsKey, "Private key (PEM)");
     flags.Add("--io-threads", &BackendConfig::ioThreads, "Network threads");
