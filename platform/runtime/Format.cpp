@@ -33,7 +33,7 @@ Decimal FromDouble(double value) {
     d.negative = std::signbit(value);
     value = std::fabs(value);
     if (value == 0) {
-        d.digits = "0";
+        d.digits.assign(1, '0');
         d.point = 1;
         return d;
     }
@@ -52,7 +52,7 @@ Decimal FromDouble(double value) {
 void RoundTo(Decimal& d, int decimals) {
     int keep = d.point + decimals;
     if (keep < 0) {
-        d.digits = "0";
+        d.digits.assign(1, '0');
         d.point = 1;
         return;
     }
@@ -70,7 +70,7 @@ void RoundTo(Decimal& d, int decimals) {
         }
     }
     if (d.digits.empty()) {
-        d.digits = "0";
+        d.digits.assign(1, '0');
         d.point = 1;
     }
 }

@@ -1,0 +1,300 @@
+#include "platform/http/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <coroutine>
+#include <limits>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Resume.h"
+
+namespace Engine::Http {
+namespace {
+
+// Runs before the coroutines of the update phase, so completions resume in the same frame.
+constexpr int kNetworkOrder = -250;
+constexpr const char* kTimeoutError = "Request timeout";
+
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+// A header that cannot smuggle a second line or header into the request.
+bool IsSafeHeader(const std::string& name, const std::string& value) {
+    auto bad = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
+    return !name.empty() && std::none_of(name.begin(), name.end(), [&](char c) { return bad(c) || c == ':' || c == ' '; }) &&
+           std::none_of(value.begin(), value.end(), bad);
+}
+
+bool IsToken(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+}
+
+} // namespace
+
+// One request: the curl handle, what it sends, and the response it gathers.
+struct Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string body;
+    HttpResponse response;
+    std::string statusLine;
+    double deadline = std::numeric_limits<double>::infinity();
+    bool done = false;
+    std::coroutine_handle<> waiter;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* self) {
+        static_cast<Transfer*>(self)->response.body.append(data, size * count);
+        return size * count;
+    }
+
+    // Each response (after a redirect or a "100 Continue") starts with its status line.
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
+        auto* transfer = static_cast<Transfer*>(self);
+        std::string_view line(data, size * count);
+        if (line.starts_with("HTTP/")) {
+            transfer->response.headers.clear();
+            transfer->statusLine = std::string(Trim(line));
+        } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+            transfer->response.headers.emplace_back(std::string(Trim(line.substr(0, colon))),
+                                                    std::string(Trim(line.substr(colon + 1))));
+        }
+        return size * count;
+    }
+};
+
+class HttpClient::Core {
+public:
+    explicit Core(IClock& clock) : clock_(clock) {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        multi_ = curl_multi_init();
+    }
+    ~Core() {
+        for (auto& [easy, transfer] : active_) curl_multi_remove_handle(multi_, easy);
+        active_.clear();
+        curl_multi_cleanup(multi_);
+    }
+
+    std::shared_ptr<Transfer> Start(HttpRequest request) {
+        auto transfer = std::make_shared<Transfer>();
+        transfer->easy = curl_easy_init();
+        if (!transfer->easy || !multi_) {
+            Fail(*transfer, "Cannot start the request");
+        } else if (!IsToken(request.method)) {
+            Fail(*transfer, "Invalid request method");
+        } else {
+            Configure(*transfer, std::move(request));
+            if (curl_multi_add_handle(multi_, transfer->easy) == CURLM_OK) active_.emplace(transfer->easy, transfer);
+            else Fail(*transfer, "Cannot start the request");
+        }
+        return transfer;
+    }
+
+    // Drops a transfer whose task ended before it finished.
+    void Abort(Transfer& transfer) {
+        if (transfer.done) return;
+        transfer.done = true;
+        Detach(transfer);
+    }
+
+    void Pump() {
+        if (active_.empty()) return;
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        std::vector<std::shared_ptr<Transfer>> finished;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto it = active_.find(message->easy_handle);
+            if (it == active_.end()) continue;
+            finished.push_back(it->second);
+            Complete(*it->second, message->data.result);
+        }
+        double now = clock_.RealtimeSinceStartup();
+        for (auto& [easy, transfer] : active_)
+            if (now >= transfer->deadline) finished.push_back(transfer);
+        for (auto& transfer : finished)
+            if (!transfer->done) Complete(*transfer, CURLE_OPERATION_TIMEDOUT);
+        // Every transfer is settled before any task resumes: a resumed task may start or end others.
+        for (auto& transfer : finished)
+            if (auto waiter = std::exchange(transfer->waiter, {})) detail::Resume(waiter);
+    }
+
+    size_t InFlight() const { return active_.size(); }
+
+    bool Wait(int maxMilliseconds) {
+        if (active_.empty()) return false;
+        int events = 0;
+        curl_multi_poll(multi_, nullptr, 0, std::max(0, maxMilliseconds), &events);
+        return events > 0;
+    }
+
+private:
+    void Configure(Transfer& transfer, HttpRequest request) {
+        CURL* easy = transfer.easy;
+        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+        if (request.timeoutSeconds > 0) {
+            transfer.deadline = clock_.RealtimeSinceStartup() + request.timeoutSeconds;
+            // The engine's clock decides; curl's own limit only catches a clock that stands still.
+            double safety = std::min(request.timeoutSeconds * 2 + 10, 86400.0);
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(safety * 1000));
+        }
+
+        transfer.body = std::move(request.body);
+        if (request.method == "GET" && transfer.body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else if (request.method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else {
+            if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            if (request.method == "POST" || !transfer.body.empty()) {
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body.data());
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+            }
+        }
+
+        // Bodies go at once rather than after a "100 Continue" round trip.
+        transfer.headers = curl_slist_append(transfer.headers, "Expect:");
+        for (const auto& [name, value] : request.headers) {
+            if (!IsSafeHeader(name, value)) {
+                Debug::LogWarning("HttpClient: dropped the malformed request header \"" + name + "\"");
+                continue;
+            }
+            // "Name;" is how curl sends a header with an empty value.
+            std::string line = value.empty() ? name + ";" : name + ": " + value;
+            transfer.headers = curl_slist_append(transfer.headers, line.c_str());
+        }
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+    }
+
+    void Complete(Transfer& transfer, CURLcode result) {
+        auto& response = transfer.response;
+        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.responseCode);
+        if (result == CURLE_OPERATION_TIMEDOUT) {
+            Fail(transfer, kTimeoutError);
+        } else if (result != CURLE_OK) {
+            Fail(transfer, transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result));
+        } else if (response.responseCode >= 400) {
+            response.isHttpError = true;
+            response.error = transfer.statusLine;
+        }
+        transfer.done = true;
+        Detach(transfer);
+    }
+
+    static void Fail(Transfer& transfer, std::string error) {
+        transfer.response.isNetworkError = true;
+        transfer.response.error = std::move(error);
+        transfer.done = true;
+    }
+
+    void Detach(Transfer& transfer) {
+        if (active_.erase(transfer.easy) > 0) curl_multi_remove_handle(multi_, transfer.easy);
+    }
+
+    IClock& clock_;
+    CURLM* multi_ = nullptr;
+    std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;
+};
+
+namespace {
+
+struct TransferAwaiter {
+    Transfer& transfer;
+    bool await_ready() const noexcept { return transfer.done; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { transfer.waiter = handle; }
+    void await_resume() const noexcept {}
+};
+
+// Lives in the request's coroutine frame: when the task is destroyed before the transfer
+// finished, the transfer leaves the client with it.
+struct AbortOnEnd {
+    std::weak_ptr<HttpClient::Core> core;
+    std::shared_ptr<Transfer> transfer;
+    ~AbortOnEnd() {
+        transfer->waiter = {};
+        if (auto alive = core.lock()) alive->Abort(*transfer);
+    }
+};
+
+Task<HttpResponse> AwaitTransfer(std::weak_ptr<HttpClient::Core> core, std::shared_ptr<Transfer> transfer) {
+    AbortOnEnd guard{std::move(core), transfer};
+    co_await TransferAwaiter{*transfer};
+    co_return std::move(transfer->response);
+}
+
+} // namespace
+
+std::string HttpResponse::Header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (SameText(key, name)) return value;
+    return {};
+}
+
+HttpClient::HttpClient() : core_(std::make_shared<Core>(Runtime::Current().Clock())) {
+    pump_ = Runtime::Current().Loop().AddCallback(
+        PlayerLoopTiming::Update, [core = core_.get()] { core->Pump(); }, kNetworkOrder);
+}
+
+HttpClient::~HttpClient() = default;
+
+HttpClient& HttpClient::Instance() { return Runtime::Current().Service<HttpClient>(); }
+
+Task<HttpResponse> HttpClient::Send(HttpRequest request) {
+    auto transfer = core_->Start(std::move(request));
+    return AwaitTransfer(core_, std::move(transfer));
+}
+
+Task<HttpResponse> HttpClient::Get(std::string url, double timeoutSeconds) {
+    HttpRequest request;
+    request.url = std::move(url);
+    request.timeoutSeconds = timeoutSeconds;
+    return Send(std::move(request));
+}
+
+Task<HttpResponse> HttpClient::Post(std::string url, std::string body, std::string contentType, double timeoutSeconds) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = std::move(url);
+    request.body = std::move(body);
+    if (!contentType.empty()) request.headers.emplace_back("Content-Type", std::move(contentType));
+    request.timeoutSeconds = timeoutSeconds;
+    return Send(std::move(request));
+}
+
+size_t HttpClient::InFlight() const { return core_->InFlight(); }
+
+bool HttpClient::WaitForActivity(int maxMilliseconds) { return core_->Wait(maxMilliseconds); }
+
+} // namespace Engine::Http

@@ -1,0 +1,69 @@
+#pragma once
+// The engine's HTTP client: libcurl's multi interface, pumped once per frame from the frame loop.
+// Requests never block the main thread; a finished transfer resumes its awaiting task on the
+// main thread. Destroying the task of a request in flight removes the transfer at once. Main
+// thread only, like the frame loop that drives it.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/Subscription.h"
+#include "platform/runtime/Task.h"
+
+namespace Engine::Http {
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    // Measured on the running engine's real-time clock; 0 or less waits for ever.
+    double timeoutSeconds = 30;
+};
+
+struct HttpResponse {
+    long responseCode = 0;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    // A transport failure (refused, DNS, time-out, TLS, unsupported address); `error` says which.
+    bool isNetworkError = false;
+    // The server answered with a status of 400 or more; the body is still delivered.
+    bool isHttpError = false;
+    std::string error;
+
+    bool IsSuccess() const { return !isNetworkError && !isHttpError; }
+    // The first response header of that name (names compare without case), or "".
+    std::string Header(std::string_view name) const;
+};
+
+class HttpClient {
+public:
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The running engine's client.
+    static HttpClient& Instance();
+
+    Task<HttpResponse> Send(HttpRequest request);
+    Task<HttpResponse> Get(std::string url, double timeoutSeconds = 30);
+    Task<HttpResponse> Post(std::string url, std::string body, std::string contentType, double timeoutSeconds = 30);
+
+    // Requests started and not yet finished.
+    size_t InFlight() const;
+    // Waits up to `maxMilliseconds` for network activity; answers whether there was any. Returns
+    // at once when nothing is in flight. For tests and tools that pump frames by hand.
+    bool WaitForActivity(int maxMilliseconds);
+
+    class Core;
+
+private:
+    std::shared_ptr<Core> core_;
+    Subscription pump_;
+};
+
+} // namespace Engine::Http

@@ -1,0 +1,156 @@
+#include "platform/runtime/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+
+#include "platform/runtime/DateTime.h"
+
+namespace Engine::Files {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writers of one path queue on the same lock; distinct paths rarely share one.
+std::mutex& LockFor(const std::string& path) {
+    static std::array<std::mutex, 64> locks;
+    std::error_code ec;
+    auto absolute = fs::absolute(path, ec);
+    auto key = (ec ? fs::path(path) : absolute).lexically_normal().string();
+    return locks[std::hash<std::string>{}(key) % locks.size()];
+}
+
+bool Fail(std::string* error, const std::string& what, const std::string& path, int code) {
+    if (error) *error = what + " " + path + ": " + std::strerror(code);
+    return false;
+}
+
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        ssize_t wrote = ::write(fd, content.data(), content.size());
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        content.remove_prefix(static_cast<size_t>(wrote));
+    }
+    return true;
+}
+
+// Makes a finished rename durable. Some file systems cannot sync a folder; the rename has
+// happened all the same, so that is not a failure of the write.
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string FolderOf(const std::string& path) {
+    auto parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+} // namespace
+
+bool WriteAtomic(const std::string& path, std::string_view content, std::string* error) {
+    if (path.empty()) return Fail(error, "Cannot write", "an empty path", ENOENT);
+    std::lock_guard lock(LockFor(path));
+    // One temporary name per target: a temporary left by a crash is replaced by the next write.
+    std::string temporary = path + ".tmp";
+    ::unlink(temporary.c_str());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return Fail(error, "Cannot create", temporary, errno);
+    auto abandon = [&](const char* what) {
+        int code = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return Fail(error, what, temporary, code);
+    };
+    if (::fchmod(fd, 0600) != 0) return abandon("Cannot set the mode of");
+    if (!WriteAll(fd, content)) return abandon("Cannot write");
+    if (::fsync(fd) != 0) return abandon("Cannot flush");
+    if (::close(fd) != 0) {
+        int code = errno;
+        ::unlink(temporary.c_str());
+        return Fail(error, "Cannot close", temporary, code);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        int code = errno;
+        ::unlink(temporary.c_str());
+        return Fail(error, "Cannot replace", path, code);
+    }
+    SyncFolder(FolderOf(path));
+    return true;
+}
+
+std::optional<std::string> ReadAll(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string content;
+    content.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        content.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return content;
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::exists(path, ec);
+}
+
+bool CreateDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    // Parents first, each made private as it is created.
+    fs::path current;
+    for (const auto& part : fs::path(path).lexically_normal()) {
+        current /= part;
+        if (part.empty() || fs::is_directory(current, ec)) continue;
+        if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return fs::is_directory(path, ec);
+}
+
+bool Remove(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    fs::remove(path, ec);
+    return !fs::exists(fs::symlink_status(path, ec));
+}
+
+bool CopyAside(const std::string& path, std::string_view suffix, std::string* copyPath) {
+    auto content = ReadAll(path);
+    if (!content) return false;
+    std::string base = path + std::string(suffix) + DateTime::UtcNow().ToString("yyyyMMdd-HHmmss");
+    std::string target = base;
+    for (int n = 1; Exists(target); ++n) target = base + "-" + std::to_string(n);
+    if (!WriteAtomic(target, *content)) return false;
+    if (copyPath) *copyPath = target;
+    return true;
+}
+
+} // namespace Engine::Files

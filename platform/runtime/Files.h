@@ -1,0 +1,29 @@
+#pragma once
+// File access for the engine's private data: crash-safe whole-file writes and small helpers.
+// Every function may be called from any thread and never throws.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine::Files {
+
+// Replaces the file at `path` with `content` so that a crash at any instant leaves either the
+// old or the new content: writes a temporary file beside it, flushes it to disk, renames it over
+// the target and flushes the folder. The file gets mode 0600. On failure the old file is left as
+// it was, the temporary is removed, `error` (when given) says why, and the answer is false.
+// Writes to one path are strictly ordered: the later call's content wins.
+bool WriteAtomic(const std::string& path, std::string_view content, std::string* error = nullptr);
+
+// The whole content of a regular file, or nothing when it cannot be read.
+std::optional<std::string> ReadAll(const std::string& path);
+bool Exists(const std::string& path);
+// Creates the folder and any missing parents (new folders get mode 0700); true when it exists.
+bool CreateDirectories(const std::string& path);
+// Removes a file or an empty folder; true when nothing is left at `path`.
+bool Remove(const std::string& path);
+// Keeps a copy of the file beside it, named path + suffix + a UTC time stamp
+// ("prefs.json.corrupt-20260101-000000"), for a file that could not be read. `copyPath`
+// receives the copy's name.
+bool CopyAside(const std::string& path, std::string_view suffix, std::string* copyPath = nullptr);
+
+} // namespace Engine::Files
