@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/Mix.h"
+
 namespace Engine {
 namespace {
 
@@ -21,11 +23,7 @@ std::pair<size_t, float> Segment(const std::vector<Key>& keys, float time, bool 
 Vector2 BoneValue(const BoneTrack& track, float time) {
     auto [i, share] = Segment(track.keys, time, track.stepped);
     if (share == 0) return track.keys[i].value;
-    return Vector2::Lerp(track.keys[i].value, track.keys[i + 1].value, share);
-}
-
-Color Mix(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    return Mix(track.keys[i].value, track.keys[i + 1].value, share);
 }
 
 float PlayTime(const SkeletonAnimation& animation, double time, bool loop) {

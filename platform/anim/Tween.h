@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/anim/Ease.h"
+#include "platform/anim/Mix.h"
 #include "platform/runtime/Cancellation.h"
 #include "platform/runtime/Task.h"
 
@@ -124,10 +125,6 @@ protected:
     virtual void Apply(float share, Snap snap) = 0;
 };
 
-template <class T>
-struct TweenLerp {
-    static T Lerp(const T& a, const T& b, float t) { return a + (b - a) * t; }
-};
 
 template <class T>
 class TweenerCore final : public TweenerCoreBase {
@@ -143,7 +140,7 @@ protected:
         if (!setter_) return;
         if (snap == Snap::End) setter_(end_);
         else if (snap == Snap::Start) setter_(start_);
-        else setter_(TweenLerp<T>::Lerp(start_, end_, share));
+        else setter_(Mix(start_, end_, share));
     }
     void Release() override {
         getter_ = nullptr;

@@ -3,50 +3,16 @@
 #include "platform/anim/SkeletonData.h"
 #include "platform/anim/SkeletonPose.h"
 #include "platform/runtime/Log.h"
+#include "tests/platform/anim/StarSkeleton.h"
 
 using namespace Engine;
 
 namespace {
 
-// A root, an arm turned a quarter left on it, and a hand scaled twice on the arm.
-const char* kSkeleton = R"({
-    "name": "n3", "atlas": "Spin/male/3/n3",
-    "bones": [
-        {"name": "root", "x": 100},
-        {"name": "arm", "parent": "root", "x": 10, "rotation": 90},
-        {"name": "hand", "parent": "arm", "x": 5, "scaleX": 2, "scaleY": 2}
-    ],
-    "slots": [
-        {"name": "body", "bone": "root", "attachments": [{"name": "body", "sprite": "n3_body", "size": [120, 160]}]},
-        {"name": "glove", "bone": "hand", "color": "#ff000080", "attachment": "open",
-         "attachments": [{"name": "fist", "atlas": "Common/hands", "offset": [1, 0], "size": [20, 20]},
-                         {"name": "open", "offset": [1, 0]}]}
-    ],
-    "animations": [
-        {"name": "idle", "length": 2, "tracks": [
-            {"bone": "root", "channel": "translate", "keys": [[0, 0, 0], [1, 10, 20]]},
-            {"bone": "arm", "channel": "rotate", "interpolation": "stepped", "keys": [[0, 0], [1, -90]]},
-            {"bone": "hand", "channel": "scale", "keys": [[0, 1], [2, 0.5, 1]]},
-            {"slot": "glove", "channel": "attachment", "keys": [[0, "open"], [1.5, "fist"], [1.75, null]]},
-            {"slot": "glove", "channel": "alpha", "keys": [[0, 1], [2, 0]]},
-            {"slot": "body", "channel": "color", "keys": [[0, "#ffffffff"], [2, "#000000ff"]]}
-        ]}
-    ]})";
-
-void ExpectMatrix(const Matrix2D& m, float a, float b, float c, float d, float tx, float ty) {
-    constexpr float e = 1e-4f;
-    EXPECT_NEAR(m.a, a, e);
-    EXPECT_NEAR(m.b, b, e);
-    EXPECT_NEAR(m.c, c, e);
-    EXPECT_NEAR(m.d, d, e);
-    EXPECT_NEAR(m.tx, tx, e);
-    EXPECT_NEAR(m.ty, ty, e);
-}
-
 class SkeletonTest : public testing::Test {
 protected:
     void SetUp() override {
-        data = SkeletonData::FromText(kSkeleton, "Spin/male/3/n3_SkeletonData");
+        data = SkeletonData::FromText(kStarSkeleton, "Spin/male/3/n3_SkeletonData");
         ASSERT_TRUE(data);
         idle = data->FindAnimation("idle");
         ASSERT_TRUE(idle);

@@ -1,0 +1,52 @@
+#pragma once
+// Animation clips ("<name>.clip.json"), skeletons ("<name>.skeleton.json") and animator controllers
+// ("<name>.controller.json") as assets of the
+// asset database, loaded by path without extension like every other asset: the star picture
+// "Spin/male/3/n3_SkeletonData" is the file Spin/male/3/n3_SkeletonData.skeleton.json.
+#include <memory>
+#include <string>
+
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/SkeletonData.h"
+#include "platform/assets/Asset.h"
+
+namespace Engine {
+
+class AnimationClipAsset : public Asset {
+public:
+    AnimationClipAsset(std::string path, std::string filePath, std::shared_ptr<const AnimationClip> clip)
+        : Asset(std::move(path), std::move(filePath)), clip_(std::move(clip)) {}
+    const std::shared_ptr<const AnimationClip>& Clip() const { return clip_; }
+
+private:
+    std::shared_ptr<const AnimationClip> clip_;
+};
+
+class SkeletonDataAsset : public Asset {
+public:
+    SkeletonDataAsset(std::string path, std::string filePath, std::shared_ptr<const SkeletonData> data)
+        : Asset(std::move(path), std::move(filePath)), data_(std::move(data)) {}
+    const std::shared_ptr<const SkeletonData>& Data() const { return data_; }
+
+private:
+    std::shared_ptr<const SkeletonData> data_;
+};
+
+class AnimatorControllerAsset : public Asset {
+public:
+    AnimatorControllerAsset(std::string path, std::string filePath, std::shared_ptr<const AnimatorController> controller)
+        : Asset(std::move(path), std::move(filePath)), controller_(std::move(controller)) {}
+    const std::shared_ptr<const AnimatorController>& Controller() const { return controller_; }
+
+private:
+    std::shared_ptr<const AnimatorController> controller_;
+};
+
+// The clip, skeleton or animator controller a layout names by path: a keyed asset (kept loaded from then on) or
+// else a built-in resource; null, and logged, when there is none.
+std::shared_ptr<const AnimationClip> FindLayoutClip(const std::string& path);
+std::shared_ptr<const SkeletonDataAsset> FindLayoutSkeleton(const std::string& path);
+std::shared_ptr<const AnimatorControllerAsset> FindLayoutController(const std::string& path);
+
+} // namespace Engine
