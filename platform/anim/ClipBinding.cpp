@@ -4,6 +4,8 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 
 namespace Engine {
 namespace {
@@ -15,6 +17,12 @@ std::map<std::string, ClipProperty, std::less<>>& Registry() {
 
 float& Axis(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 float& Axis(Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+float& Channel(Color& c, int channel) { return channel == 0 ? c.r : channel == 1 ? c.g : channel == 2 ? c.b : c.a; }
+
+template <class T>
+bool Has(const Node& node) {
+    return node.GetComponent<T>() != nullptr;
+}
 
 // "name.x", "name.y" (and "name.z"): one axis of a vector property of the node.
 template <class V>
@@ -36,6 +44,19 @@ const bool registered = [] {
     RegisterAxes<Vector3>("localScale", &Node::LocalScale, &Node::SetLocalScale, 3);
     RegisterAxes<Vector3>("localEulerAngles", &Node::LocalEulerAngles, &Node::SetLocalEulerAngles, 3);
     ClipProperties::Register("active", {nullptr, [](Node& node, float value) { node.SetActive(value > 0.5f); }});
+    ClipProperties::Register("alpha", {Has<CanvasGroup>, [](Node& node, float value) {
+                                           if (auto* group = node.GetComponent<CanvasGroup>()) group->alpha = value;
+                                       }});
+    static const char* const channels[] = {"color.r", "color.g", "color.b", "color.a"};
+    for (int channel = 0; channel < 4; ++channel) {
+        ClipProperties::Register(channels[channel], {Has<Graphic>, [channel](Node& node, float value) {
+                                                         if (auto* graphic = node.GetComponent<Graphic>()) {
+                                                             Color c = graphic->GetColor();
+                                                             Channel(c, channel) = value;
+                                                             graphic->SetColor(c);
+                                                         }
+                                                     }});
+    }
     return true;
 }();
 

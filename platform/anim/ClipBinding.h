@@ -2,9 +2,10 @@
 // A clip bound to a node tree: each curve's element found by its child path and its property
 // by name, once, so sampling only sets values.
 //
-// Properties a curve may name (more are registered by the components that own them):
+// Properties a curve may name (ClipProperties::Register adds more):
 //   localPosition.x/.y/.z  anchoredPosition.x/.y  sizeDelta.x/.y  localScale.x/.y/.z
 //   localEulerAngles.x/.y/.z  active (a value above 0.5 activates)
+//   alpha (the element's canvas group)  color.r/.g/.b/.a (the element's graphic)
 #include <functional>
 #include <memory>
 #include <string>

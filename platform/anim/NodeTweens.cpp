@@ -1,6 +1,7 @@
 #include "platform/anim/NodeTweens.h"
 
 #include "platform/scene/Node.h"
+#include "platform/ui/Canvas.h"
 
 namespace Engine {
 namespace {
@@ -66,6 +67,13 @@ Tweener DOAnchorPosY(Node& node, float end, float duration) {
     return OnNode(
         node, [](Node& n) { return n.AnchoredPosition().y; },
         [](Node& n, float y) { n.SetAnchoredPosition({n.AnchoredPosition().x, y}); }, end, duration);
+}
+
+Tweener DOFade(CanvasGroup& group, float end, float duration) {
+    CanvasGroup* g = &group;
+    return Tween::To<float>(
+        group.GetCancellationTokenOnDestroy(), [g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, end,
+        duration);
 }
 
 } // namespace Engine

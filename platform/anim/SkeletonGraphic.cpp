@@ -85,14 +85,13 @@ std::vector<PosedSprite> SkeletonGraphic::PosedSprites() const {
         auto sprite = SpriteOf(*slot.attachment);
         Vector2 size = slot.attachment->size;
         if ((size.x <= 0 || size.y <= 0) && sprite) size = sprite->Size();
-        out.push_back({std::move(sprite), slot.attachment, size, toScreen * slot.world, slot.color});
+        out.push_back({std::move(sprite), slot.attachment, size, toScreen * slot.world, slot.color * GetColor()});
     }
     return out;
 }
 
 void SkeletonGraphic::Deserialize(const Json& properties) {
-    if (auto it = properties.find("raycastTarget"); it != properties.end() && it->is_boolean())
-        raycastTarget = it->get<bool>();
+    Graphic::Deserialize(properties);
     if (auto it = properties.find("timeScale"); it != properties.end() && it->is_number())
         timeScale = it->get<float>();
     if (auto it = properties.find("skeletonData"); it != properties.end() && it->is_string())

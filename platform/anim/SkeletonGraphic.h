@@ -16,7 +16,7 @@
 
 #include "platform/anim/AnimAssets.h"
 #include "platform/anim/SkeletonPose.h"
-#include "platform/scene/Component.h"
+#include "platform/ui/Graphic.h"
 
 namespace Engine {
 
@@ -36,15 +36,15 @@ struct PosedSprite {
     const AttachmentData* attachment;
     Vector2 size;   // the attachment's size, or the sprite's own
     Matrix2D world; // sprite space (its centre at the origin) to the screen
-    Color color;
+    Color color;    // the slot's colour times the graphic's
 };
 
-class SkeletonGraphic : public Component {
+// A graphic of the UI: it draws in the canvas's order and, with raycastTarget, takes the pointer
+// over its rectangle; its colour tints every slot.
+class SkeletonGraphic : public Graphic {
 public:
     SkeletonGraphic();
 
-    // Whether the pointer hits the picture.
-    bool raycastTarget = true;
     float timeScale = 1;
 
     // Shows another skeleton (null: nothing) at rest, with every track cleared.
@@ -68,6 +68,8 @@ public:
 
 protected:
     void Update() override;
+    // The sprites are drawn from PosedSprites, not from a mesh.
+    void PopulateMesh(VertexHelper&) override {}
 
 private:
     void Repose();

@@ -6,6 +6,8 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Task.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 
 using namespace Engine;
 
@@ -133,6 +135,31 @@ TEST_F(AnimationTest, WhatACurveCannotReachIsLoggedOnceAndTheRestPlays) {
     EXPECT_TRUE(log.Contains(LogType::Warning, "Animation on UIGiftPopup has no clip nope"));
     animation->SetClip(nullptr);
     EXPECT_FALSE(animation->Play());
+}
+
+TEST_F(AnimationTest, CurvesFadeCanvasGroupsAndTintGraphics) {
+    auto* group = page->AddComponent<CanvasGroup>();
+    auto* image = content->AddComponent<Image>();
+    auto fade = AnimationClip::FromText(R"({"name": "fade", "curves": [
+        {"property": "alpha", "keys": [[0, 1], [0.5, 0]]},
+        {"path": "content_tr", "property": "color.g", "keys": [[0, 1], [0.5, 0.5]]},
+        {"path": "content_tr", "property": "color.a", "keys": [[0, 1], [0.5, 0]]}]})",
+                                        "Anim/fade");
+    animation->AddClip(fade);
+    animation->Play("fade");
+    rt.RunFrames(1, kQuarter);
+    EXPECT_FLOAT_EQ(group->alpha, 0.5f);
+    EXPECT_EQ(image->GetColor(), (Color{1, 0.75f, 1, 0.5f}));
+
+    // An element without the component a property needs is named once, and skipped.
+    LogCapture log(true);
+    auto lost = AnimationClip::FromText(R"({"name": "lost", "curves": [
+        {"path": "content_tr/title_txtpro", "property": "alpha", "keys": [[0, 1]]}]})",
+                                        "Anim/lost");
+    animation->AddClip(lost);
+    animation->Play("lost");
+    EXPECT_TRUE(log.Contains(LogType::Warning,
+                             "Animation clip lost on UIGiftPopup: \"content_tr/title_txtpro\" has nothing for alpha"));
 }
 
 TEST_F(AnimationTest, ElementsDestroyedWhileItPlaysAreLeftAloneAndItsOwnEndStopsIt) {

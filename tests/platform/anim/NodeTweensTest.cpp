@@ -8,6 +8,7 @@
 #include "platform/runtime/Task.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneGraph.h"
+#include "platform/ui/Canvas.h"
 
 using namespace Engine;
 
@@ -50,6 +51,23 @@ TEST_F(NodeTweens, ScaleMoveAndAnchorReachTheirEnds) {
     rt.RunFrames(1, kQuarter);
     EXPECT_EQ(toast->LocalPosition(), (Vector3{0, 0, 0}));
     EXPECT_EQ(node->AnchoredPosition(), (Vector2{0, 0}));
+}
+
+TEST_F(NodeTweens, FadeDrivesTheGroupAndEndsWithTheGroup) {
+    auto* group = node->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    DOFade(*group, 1, 0.5f); // the guide view fades in
+    rt.RunFrames(1, kQuarter);
+    EXPECT_FLOAT_EQ(group->alpha, 0.5f);
+    rt.RunFrames(1, kQuarter);
+    EXPECT_EQ(group->alpha, 1.f);
+
+    auto fadeOut = DOFade(*group, 0, 2);
+    rt.RunFrames(1, kQuarter);
+    Object::Destroy(group); // the group goes, its node stays
+    rt.RunFrames(8, kQuarter);
+    EXPECT_FALSE(fadeOut.IsActive());
+    EXPECT_FALSE(fadeOut.IsComplete());
 }
 
 // Destroyed at the end of the frame, at once, or with its parent: the tweens of the node stop

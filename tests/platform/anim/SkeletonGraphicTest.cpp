@@ -4,7 +4,9 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Selectable.h"
 #include "tests/platform/anim/StarSkeleton.h"
+#include "tests/platform/ui/UiFixture.h"
 
 using namespace Engine;
 
@@ -97,4 +99,35 @@ TEST_F(SkeletonGraphicTest, MissingDataOrAnimationsAreLoggedAndShowNothing) {
     EXPECT_FALSE(graphic->Pose());
     EXPECT_FALSE(graphic->GetTrack(0));
     rt.RunFrames(1);
+}
+
+// A board slot: the slot's button under the star's picture. The picture ignores the pointer, so
+// a tap on it reaches the button; a picture that takes the pointer keeps the tap.
+TEST(SkeletonGraphicOnScreen, APictureWithoutRaycastTargetLetsTapsThrough) {
+    for (bool raycastTarget : {false, true}) {
+        SCOPED_TRACE(raycastTarget);
+        Testing::UiFixture ui;
+        Node* slot = Testing::UiFixture::MakeImage("StarItem_0", ui.canvasNode, {360, 640}, {200, 200});
+        auto* button = slot->AddComponent<Button>();
+        int clicks = 0;
+        Lifetime owner;
+        button->OnClickAsObservable().Subscribe([&](const Unit&) { ++clicks; }).AddTo(owner);
+        Node* role = Node::Create("roleImg", ui.canvasNode);
+        role->SetAnchors({0, 0}, {0, 0});
+        role->SetSizeDelta({200, 200});
+        role->SetAnchoredPosition({360, 640});
+        auto* picture = role->AddComponent<SkeletonGraphic>();
+        picture->raycastTarget = raycastTarget;
+        picture->SetColor({1, 1, 1, 0.5f});
+        picture->SetData(std::make_shared<SkeletonDataAsset>(
+            "n3", "", SkeletonData::FromText(kStarSkeleton, "Spin/male/3/n3_SkeletonData")));
+        ui.driver.RunFrames(1);
+
+        ui.driver.TapAt({360, 640});
+        EXPECT_EQ(clicks, raycastTarget ? 0 : 1);
+        LogCapture quiet(true);
+        auto sprites = picture->PosedSprites();
+        ASSERT_FALSE(sprites.empty());
+        EXPECT_FLOAT_EQ(sprites[0].color.a, 0.5f); // tinted by the graphic's colour
+    }
 }
