@@ -1,33 +1,24 @@
 #include "platform/anim/AnimAssets.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/assets/AssetDatabase.h"
 #include "platform/runtime/Log.h"
 
 namespace Engine {
 namespace {
 
-// A file the kind's reader rejects has been logged by it and loads as nothing.
-const bool registered = [] {
-    AssetDatabase::RegisterLoader(".clip.json", [](const std::string& path, const std::string& file,
-                                                   const std::string& bytes) -> std::shared_ptr<Asset> {
-        auto clip = AnimationClip::FromText(bytes, path);
-        return clip ? std::make_shared<AnimationClipAsset>(path, file, std::move(clip)) : nullptr;
-    });
-    AssetDatabase::RegisterLoader(".skeleton.json", [](const std::string& path, const std::string& file,
-                                                   const std::string& bytes) -> std::shared_ptr<Asset> {
-        auto data = SkeletonData::FromText(bytes, path);
-        return data ? std::make_shared<SkeletonDataAsset>(path, file, std::move(data)) : nullptr;
-    });
-    AssetDatabase::RegisterLoader(".controller.json", [](const std::string& path, const std::string& file,
-                                                         const std::string& bytes) -> std::shared_ptr<Asset> {
-        Json json = Json::parse(bytes, nullptr, false);
-        auto controller = AnimatorController::FromJson(json.is_discarded() ? Json() : json, path);
-        return controller ? std::make_shared<AnimatorControllerAsset>(path, file, std::move(controller)) : nullptr;
-    });
-    return true;
-}();
+// Files of a kind load through its reader; one it rejects has been logged and loads as nothing.
+template <class T>
+bool RegisterKind(const std::string& suffix) {
+    return AssetDatabase::RegisterLoader(
+        suffix,
+        [](const std::string& path, const std::string& file, const std::string& bytes) -> std::shared_ptr<Asset> {
+            auto data = T::FromText(bytes, path);
+            return data ? std::make_shared<AnimDataAsset<T>>(path, file, std::move(data)) : nullptr;
+        });
+}
+
+const bool registered = RegisterKind<AnimationClip>(".clip.json") && RegisterKind<SkeletonData>(".skeleton.json") &&
+                        RegisterKind<AnimatorController>(".controller.json");
 
 template <class T>
 std::shared_ptr<const T> FindForLayout(const std::string& path, const char* kind) {
@@ -43,15 +34,16 @@ std::shared_ptr<const T> FindForLayout(const std::string& path, const char* kind
 
 std::shared_ptr<const AnimationClip> FindLayoutClip(const std::string& path) {
     auto asset = FindForLayout<AnimationClipAsset>(path, "animation clip");
-    return asset ? asset->Clip() : nullptr;
+    return asset ? asset->Data() : nullptr;
 }
 
 std::shared_ptr<const SkeletonDataAsset> FindLayoutSkeleton(const std::string& path) {
     return FindForLayout<SkeletonDataAsset>(path, "skeleton");
 }
 
-std::shared_ptr<const AnimatorControllerAsset> FindLayoutController(const std::string& path) {
-    return FindForLayout<AnimatorControllerAsset>(path, "animator controller");
+std::shared_ptr<const AnimatorController> FindLayoutController(const std::string& path) {
+    auto asset = FindForLayout<AnimatorControllerAsset>(path, "animator controller");
+    return asset ? asset->Data() : nullptr;
 }
 
 } // namespace Engine

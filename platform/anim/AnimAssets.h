@@ -1,8 +1,8 @@
 #pragma once
-// Animation clips ("<name>.clip.json"), skeletons ("<name>.skeleton.json") and animator controllers
-// ("<name>.controller.json") as assets of the
-// asset database, loaded by path without extension like every other asset: the star picture
-// "Spin/male/3/n3_SkeletonData" is the file Spin/male/3/n3_SkeletonData.skeleton.json.
+// Animation clips ("<name>.clip.json"), skeletons ("<name>.skeleton.json") and animator
+// controllers ("<name>.controller.json") as assets of the asset database, loaded by path without
+// extension like every other asset: the star picture "Spin/male/3/n3_SkeletonData" is the file
+// Spin/male/3/n3_SkeletonData.skeleton.json.
 #include <memory>
 #include <string>
 
@@ -13,40 +13,26 @@
 
 namespace Engine {
 
-class AnimationClipAsset : public Asset {
+// An asset holding one piece of animation data, shared by everything that plays it.
+template <class T>
+class AnimDataAsset : public Asset {
 public:
-    AnimationClipAsset(std::string path, std::string filePath, std::shared_ptr<const AnimationClip> clip)
-        : Asset(std::move(path), std::move(filePath)), clip_(std::move(clip)) {}
-    const std::shared_ptr<const AnimationClip>& Clip() const { return clip_; }
-
-private:
-    std::shared_ptr<const AnimationClip> clip_;
-};
-
-class SkeletonDataAsset : public Asset {
-public:
-    SkeletonDataAsset(std::string path, std::string filePath, std::shared_ptr<const SkeletonData> data)
+    AnimDataAsset(std::string path, std::string filePath, std::shared_ptr<const T> data)
         : Asset(std::move(path), std::move(filePath)), data_(std::move(data)) {}
-    const std::shared_ptr<const SkeletonData>& Data() const { return data_; }
+    const std::shared_ptr<const T>& Data() const { return data_; }
 
 private:
-    std::shared_ptr<const SkeletonData> data_;
+    std::shared_ptr<const T> data_;
 };
 
-class AnimatorControllerAsset : public Asset {
-public:
-    AnimatorControllerAsset(std::string path, std::string filePath, std::shared_ptr<const AnimatorController> controller)
-        : Asset(std::move(path), std::move(filePath)), controller_(std::move(controller)) {}
-    const std::shared_ptr<const AnimatorController>& Controller() const { return controller_; }
+using AnimationClipAsset = AnimDataAsset<AnimationClip>;
+using SkeletonDataAsset = AnimDataAsset<SkeletonData>;
+using AnimatorControllerAsset = AnimDataAsset<AnimatorController>;
 
-private:
-    std::shared_ptr<const AnimatorController> controller_;
-};
-
-// The clip, skeleton or animator controller a layout names by path: a keyed asset (kept loaded from then on) or
-// else a built-in resource; null, and logged, when there is none.
+// The clip, skeleton or animator controller a layout names by path: a keyed asset (kept loaded
+// from then on) or else a built-in resource; null, and logged, when there is none.
 std::shared_ptr<const AnimationClip> FindLayoutClip(const std::string& path);
 std::shared_ptr<const SkeletonDataAsset> FindLayoutSkeleton(const std::string& path);
-std::shared_ptr<const AnimatorControllerAsset> FindLayoutController(const std::string& path);
+std::shared_ptr<const AnimatorController> FindLayoutController(const std::string& path);
 
 } // namespace Engine

@@ -87,8 +87,6 @@ void Animation::Deserialize(const Json& properties) {
         playAutomatically = it->get<bool>();
 }
 
-std::string Animation::Describe() const {
-    return playing_ ? "Animation playing " + playing_->name : std::string();
-}
+std::string Animation::Describe() const { return playing_ ? "Animation playing " + playing_->name : std::string(); }
 
 } // namespace Engine

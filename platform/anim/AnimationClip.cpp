@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/anim/DataText.h"
 #include "platform/runtime/Log.h"
 
 namespace Engine {
@@ -119,8 +120,10 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const Json& json, s
         return nullptr;
     }
     auto clip = std::make_shared<AnimationClip>();
-    if (auto it = json.find("name"); it != json.end() && it->is_string()) clip->name = it->get<std::string>();
-    else clip->name = std::string(source.substr(source.find_last_of('/') + 1));
+    if (auto it = json.find("name"); it != json.end() && it->is_string())
+        clip->name = it->get<std::string>();
+    else
+        clip->name = std::string(source.substr(source.find_last_of('/') + 1));
     clip->wrapMode = ReadWrapMode(json, source);
     if (auto it = json.find("curves"); it != json.end() && it->is_array())
         for (const auto& curve : *it)
@@ -129,19 +132,17 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const Json& json, s
     for (const auto& curve : clip->curves) lastKey = std::max(lastKey, curve.curve.EndTime());
     clip->length = lastKey;
     if (auto it = json.find("length"); it != json.end()) {
-        if (it->is_number() && it->get<float>() >= 0 && std::isfinite(it->get<float>())) clip->length = it->get<float>();
-        else Warn(source, "bad length " + it->dump() + ", using the last key's time");
+        if (it->is_number() && it->get<float>() >= 0 && std::isfinite(it->get<float>()))
+            clip->length = it->get<float>();
+        else
+            Warn(source, "bad length " + it->dump() + ", using the last key's time");
     }
     return clip;
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::FromText(std::string_view text, std::string_view source) {
-    Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        Debug::LogError("Animation clip " + std::string(source) + ": not valid JSON");
-        return nullptr;
-    }
-    return FromJson(json, source);
+    auto json = ParseDataText(text, "Animation clip", source);
+    return json ? FromJson(*json, source) : nullptr;
 }
 
 } // namespace Engine

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimAssets.h"
+#include "platform/anim/DataText.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -28,7 +29,8 @@ void ReadStates(const Json& list, AnimatorController& controller, std::string_vi
         AnimatorStateData state;
         if (json.is_object()) state.name = Text(json, "name");
         if (state.name.empty() || controller.FindState(state.name)) {
-            Debug::LogWarning("Animator controller " + std::string(source) + ": skipping a state without a name of its own");
+            Debug::LogWarning("Animator controller " + std::string(source) +
+                              ": skipping a state without a name of its own");
             continue;
         }
         state.clip = Text(json, "clip");
@@ -43,9 +45,11 @@ void ReadTransitions(const Json& list, AnimatorController& controller, std::stri
     for (const auto& json : list) {
         AnimatorTransition t;
         if (json.is_object()) t = {Text(json, "from"), Text(json, "to"), Text(json, "trigger")};
-        bool valid = !t.trigger.empty() && controller.FindState(t.to) && (t.from.empty() || controller.FindState(t.from));
+        bool valid =
+            !t.trigger.empty() && controller.FindState(t.to) && (t.from.empty() || controller.FindState(t.from));
         if (!valid) {
-            Debug::LogWarning("Animator controller " + std::string(source) + ": skipping the transition " + json.dump());
+            Debug::LogWarning("Animator controller " + std::string(source) + ": skipping the transition " +
+                              json.dump());
             continue;
         }
         controller.transitions.push_back(std::move(t));
@@ -81,6 +85,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const Jso
     return controller;
 }
 
+std::shared_ptr<const AnimatorController> AnimatorController::FromText(std::string_view text, std::string_view source) {
+    auto json = ParseDataText(text, "Animator controller", source);
+    return json ? FromJson(*json, source) : nullptr;
+}
+
 bool StateMachineBehaviours::Register(const std::string& name, Factory factory) {
     Factories()[name] = std::move(factory);
     return true;
@@ -107,8 +116,10 @@ void Animator::MakeBehaviours() {
     if (!controller_) return;
     for (const auto& state : controller_->states) {
         for (const auto& name : state.behaviours) {
-            if (auto behaviour = StateMachineBehaviours::Create(name)) behaviours_[state.name].push_back(std::move(behaviour));
-            else Debug::LogWarning("Animator on " + NodePath(GetNode()) + ": unknown state behaviour " + name);
+            if (auto behaviour = StateMachineBehaviours::Create(name))
+                behaviours_[state.name].push_back(std::move(behaviour));
+            else
+                Debug::LogWarning("Animator on " + NodePath(GetNode()) + ": unknown state behaviour " + name);
         }
     }
 }
@@ -183,8 +194,10 @@ void Animator::Notify(const AnimatorStateInfo& state, bool enter) {
     auto list = it->second; // a behaviour may add behaviours or replace the controller
     for (auto& behaviour : list) {
         try {
-            if (enter) behaviour->OnStateEnter(*this, state);
-            else behaviour->OnStateExit(*this, state);
+            if (enter)
+                behaviour->OnStateEnter(*this, state);
+            else
+                behaviour->OnStateExit(*this, state);
         } catch (const std::exception& e) {
             Debug::LogError("Exception in a state behaviour of " + state.name + " on " + NodePath(GetNode()) + ": " +
                             e.what());
@@ -194,7 +207,7 @@ void Animator::Notify(const AnimatorStateInfo& state, bool enter) {
 
 void Animator::Deserialize(const Json& properties) {
     if (auto it = properties.find("controller"); it != properties.end() && it->is_string()) {
-        if (auto asset = FindLayoutController(it->get<std::string>())) SetController(asset->Controller());
+        if (auto controller = FindLayoutController(it->get<std::string>())) SetController(std::move(controller));
     } else if (properties.contains("states")) {
         SetController(AnimatorController::FromJson(properties, NodePath(GetNode())));
     }

@@ -54,6 +54,7 @@ public:
 
     // Null (and logged) without a single state; bad states and transitions are left out.
     static std::shared_ptr<const AnimatorController> FromJson(const Json& json, std::string_view source);
+    static std::shared_ptr<const AnimatorController> FromText(std::string_view text, std::string_view source);
 };
 
 struct AnimatorStateInfo {

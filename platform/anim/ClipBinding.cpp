@@ -30,10 +30,10 @@ void RegisterAxes(const std::string& name, V (Node::*get)() const, void (Node::*
     static const char* const suffixes[] = {".x", ".y", ".z"};
     for (int axis = 0; axis < axes; ++axis) {
         ClipProperties::Register(name + suffixes[axis], {nullptr, [get, set, axis](Node& node, float value) {
-                                                            V v = (node.*get)();
-                                                            Axis(v, axis) = value;
-                                                            (node.*set)(v);
-                                                        }});
+                                                             V v = (node.*get)();
+                                                             Axis(v, axis) = value;
+                                                             (node.*set)(v);
+                                                         }});
     }
 }
 
@@ -80,11 +80,14 @@ ClipBinding::ClipBinding(Node& root, std::shared_ptr<const AnimationClip> clip) 
         const std::string where = "Animation clip " + clip_->name + " on " + NodePath(root) + ": ";
         Node* node = root.Find(curve.path);
         const ClipProperty* property = ClipProperties::Find(curve.property);
-        if (!node) Debug::LogWarning(where + "no element \"" + curve.path + "\"");
-        else if (!property) Debug::LogWarning(where + "unknown property " + curve.property);
+        if (!node)
+            Debug::LogWarning(where + "no element \"" + curve.path + "\"");
+        else if (!property)
+            Debug::LogWarning(where + "unknown property " + curve.property);
         else if (property->accepts && !property->accepts(*node))
             Debug::LogWarning(where + "\"" + curve.path + "\" has nothing for " + curve.property);
-        else targets_.push_back({WeakRef<Node>(node), property, i});
+        else
+            targets_.push_back({WeakRef<Node>(node), property, i});
     }
 }
 

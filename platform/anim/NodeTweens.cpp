@@ -12,8 +12,8 @@ template <class T, class Get, class Set>
 Tweener OnNode(Node& node, Get get, Set set, T end, float duration) {
     Node* n = &node;
     return Tween::To<T>(
-        node.GetCancellationTokenOnDestroy(), [n, get] { return get(*n); }, [n, set](const T& v) { set(*n, v); },
-        end, duration);
+        node.GetCancellationTokenOnDestroy(), [n, get] { return get(*n); }, [n, set](const T& v) { set(*n, v); }, end,
+        duration);
 }
 
 } // namespace
@@ -60,13 +60,19 @@ Tweener DOAnchorPos(Node& node, Vector2 end, float duration) {
 Tweener DOAnchorPosX(Node& node, float end, float duration) {
     return OnNode(
         node, [](Node& n) { return n.AnchoredPosition().x; },
-        [](Node& n, float x) { n.SetAnchoredPosition({x, n.AnchoredPosition().y}); }, end, duration);
+        [](Node& n, float x) {
+            n.SetAnchoredPosition({x, n.AnchoredPosition().y});
+        },
+        end, duration);
 }
 
 Tweener DOAnchorPosY(Node& node, float end, float duration) {
     return OnNode(
         node, [](Node& n) { return n.AnchoredPosition().y; },
-        [](Node& n, float y) { n.SetAnchoredPosition({n.AnchoredPosition().x, y}); }, end, duration);
+        [](Node& n, float y) {
+            n.SetAnchoredPosition({n.AnchoredPosition().x, y});
+        },
+        end, duration);
 }
 
 Tweener DOFade(CanvasGroup& group, float end, float duration) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/anim/DataText.h"
 #include "platform/runtime/Log.h"
 #include "platform/scene/Layout.h"
 
@@ -88,8 +89,10 @@ public:
                 for (const auto& a : *attachments) Attachment(a, atlas, slot);
             slot.attachment = RestAttachment(json, slot);
             if (const Json* color = Member(json, "color")) {
-                if (auto c = Layouts::ReadColor(*color)) slot.color = *c;
-                else Warn("slot " + slot.name + " has a bad color " + color->dump());
+                if (auto c = Layouts::ReadColor(*color))
+                    slot.color = *c;
+                else
+                    Warn("slot " + slot.name + " has a bad color " + color->dump());
             }
             data_.slots.push_back(std::move(slot));
         }
@@ -171,9 +174,8 @@ private:
             bool known = track.slot >= 0 && (channel == "attachment" || channel == "color" || channel == "alpha");
             if (channel == "color") track.channel = SlotChannel::Color;
             if (channel == "alpha") track.channel = SlotChannel::Alpha;
-            kept = known && Keys(track, keys, animation, [&](const Json& key) {
-                       return SlotKey(key, track.channel, data_.slots[track.slot]);
-                   });
+            kept = known && Keys(track, keys, animation,
+                                 [&](const Json& key) { return SlotKey(key, track.channel, data_.slots[track.slot]); });
             if (kept) animation.slotTracks.push_back(std::move(track));
         }
         if (!kept) SkipTrack(json, animation);
@@ -184,8 +186,10 @@ private:
     bool Keys(Track& track, const Json* keys, const SkeletonAnimation& animation, Parse parse) const {
         if (!keys || !keys->is_array()) return false;
         for (const auto& key : *keys) {
-            if (auto k = parse(key)) track.keys.push_back(*k);
-            else Warn("animation " + animation.name + " skips the key " + key.dump());
+            if (auto k = parse(key))
+                track.keys.push_back(*k);
+            else
+                Warn("animation " + animation.name + " skips the key " + key.dump());
         }
         std::stable_sort(track.keys.begin(), track.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
         return !track.keys.empty();
@@ -224,12 +228,16 @@ private:
             k.attachment = slot.FindAttachment(value.get<std::string>());
             return k.attachment < 0 ? std::nullopt : std::optional(k);
         case SlotChannel::Color:
-            if (auto c = Layouts::ReadColor(value)) k.color = *c;
-            else return std::nullopt;
+            if (auto c = Layouts::ReadColor(value))
+                k.color = *c;
+            else
+                return std::nullopt;
             return k;
         case SlotChannel::Alpha:
-            if (auto a = Finite(value)) k.color.a = *a;
-            else return std::nullopt;
+            if (auto a = Finite(value))
+                k.color.a = *a;
+            else
+                return std::nullopt;
             return k;
         }
         return std::nullopt;
@@ -266,12 +274,8 @@ std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const Json& json, std
 }
 
 std::shared_ptr<const SkeletonData> SkeletonData::FromText(std::string_view text, std::string_view source) {
-    Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        Debug::LogError("Skeleton " + std::string(source) + ": not valid JSON");
-        return nullptr;
-    }
-    return FromJson(json, source);
+    auto json = ParseDataText(text, "Skeleton", source);
+    return json ? FromJson(*json, source) : nullptr;
 }
 
 } // namespace Engine

@@ -54,7 +54,7 @@ struct BoneTrack {
     };
     int bone = 0;
     BoneChannel channel = BoneChannel::Translate;
-    bool stepped = false; // hold each key's value until the next key
+    bool stepped = false;  // hold each key's value until the next key
     std::vector<Key> keys; // by time
 };
 
@@ -81,8 +81,8 @@ struct SkeletonAnimation {
 class SkeletonData {
 public:
     std::string name;
-    std::vector<BoneData> bones;  // parents before their children
-    std::vector<SlotData> slots;  // in draw order, first drawn first
+    std::vector<BoneData> bones; // parents before their children
+    std::vector<SlotData> slots; // in draw order, first drawn first
     std::vector<SkeletonAnimation> animations;
 
     int FindBone(std::string_view name) const;

@@ -53,8 +53,7 @@ void SkeletonGraphic::Update() {
     auto& loop = Runtime::Current().Loop();
     const double step = loop.DeltaTime() * timeScale;
     for (auto& [index, entry] : tracks_)
-        if (startFrames_[index] != loop.FrameCount())
-            entry.trackTime += static_cast<float>(step * entry.timeScale);
+        if (startFrames_[index] != loop.FrameCount()) entry.trackTime += static_cast<float>(step * entry.timeScale);
     Repose();
 }
 
@@ -92,8 +91,7 @@ std::vector<PosedSprite> SkeletonGraphic::PosedSprites() const {
 
 void SkeletonGraphic::Deserialize(const Json& properties) {
     Graphic::Deserialize(properties);
-    if (auto it = properties.find("timeScale"); it != properties.end() && it->is_number())
-        timeScale = it->get<float>();
+    if (auto it = properties.find("timeScale"); it != properties.end() && it->is_number()) timeScale = it->get<float>();
     if (auto it = properties.find("skeletonData"); it != properties.end() && it->is_string())
         SetData(FindLayoutSkeleton(it->get<std::string>()));
     if (auto it = properties.find("startingAnimation"); it != properties.end() && it->is_string() && pose_) {

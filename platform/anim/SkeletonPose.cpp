@@ -80,9 +80,12 @@ void SkeletonPose::Apply(const SkeletonAnimation& animation, double playTime, bo
         auto [i, share] = Segment(track.keys, time, track.stepped || switches);
         const auto& key = track.keys[i];
         Color color = share == 0 ? key.color : Mix(key.color, track.keys[i + 1].color, share);
-        if (switches) slotAttachments_[track.slot] = key.attachment;
-        else if (track.channel == SlotChannel::Color) slots_[track.slot].color = color;
-        else slots_[track.slot].color.a = color.a;
+        if (switches)
+            slotAttachments_[track.slot] = key.attachment;
+        else if (track.channel == SlotChannel::Color)
+            slots_[track.slot].color = color;
+        else
+            slots_[track.slot].color.a = color.a;
     }
 }
 

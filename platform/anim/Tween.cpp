@@ -136,8 +136,10 @@ void TweenCore::Kill() {
 }
 
 void TweenCore::ReleaseWhenIdle() {
-    if (busy_ > 0) releasePending_ = true;
-    else Release();
+    if (busy_ > 0)
+        releasePending_ = true;
+    else
+        Release();
 }
 
 void TweenCore::Release() {
@@ -158,9 +160,12 @@ void TweenCore::BindOwner(const CancellationToken& owner) {
 }
 
 void TweenerCoreBase::Render(double, double to, bool) {
-    if (duration <= 0 || to >= duration) Apply(1, Snap::End);
-    else if (to <= 0) Apply(0, Snap::Start);
-    else Apply(Evaluate(ease, static_cast<float>(to / duration), overshoot, period), Snap::None);
+    if (duration <= 0 || to >= duration)
+        Apply(1, Snap::End);
+    else if (to <= 0)
+        Apply(0, Snap::Start);
+    else
+        Apply(Evaluate(ease, static_cast<float>(to / duration), overshoot, period), Snap::None);
 }
 
 bool SequenceCore::CanChange() const {
@@ -195,8 +200,8 @@ void SequenceCore::AddCallback(double at, std::function<void()> callback) {
 }
 
 void SequenceCore::Place(Step step) {
-    auto later = std::upper_bound(steps_.begin(), steps_.end(), step.at,
-                                  [](double at, const Step& s) { return at < s.at; });
+    auto later =
+        std::upper_bound(steps_.begin(), steps_.end(), step.at, [](double at, const Step& s) { return at < s.at; });
     steps_.insert(later, std::move(step));
 }
 
@@ -205,8 +210,10 @@ void SequenceCore::Render(double from, double to, bool fromIncluded) {
     for (const Step& step : steps_) {
         if (!IsActive()) return;
         if (step.at > to) break;
-        if (step.tween) step.tween->SeekForward(to - step.at);
-        else if (step.callback && (step.at > from || (fromIncluded && step.at == from))) step.callback();
+        if (step.tween)
+            step.tween->SeekForward(to - step.at);
+        else if (step.callback && (step.at > from || (fromIncluded && step.at == from)))
+            step.callback();
     }
 }
 

@@ -125,7 +125,6 @@ protected:
     virtual void Apply(float share, Snap snap) = 0;
 };
 
-
 template <class T>
 class TweenerCore final : public TweenerCoreBase {
 public:
@@ -138,9 +137,12 @@ protected:
     }
     void Apply(float share, Snap snap) override {
         if (!setter_) return;
-        if (snap == Snap::End) setter_(end_);
-        else if (snap == Snap::Start) setter_(start_);
-        else setter_(Mix(start_, end_, share));
+        if (snap == Snap::End)
+            setter_(end_);
+        else if (snap == Snap::Start)
+            setter_(start_);
+        else
+            setter_(Mix(start_, end_, share));
     }
     void Release() override {
         getter_ = nullptr;

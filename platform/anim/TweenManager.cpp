@@ -12,8 +12,8 @@ bool IsDone(const std::shared_ptr<detail::TweenCore>& core) { return core->paren
 } // namespace
 
 TweenManager::TweenManager()
-    : loop_(Runtime::Current().Loop()),
-      tick_(loop_.AddCallback(PlayerLoopTiming::Update, [this] { Tick(); }, kTweenUpdateOrder)) {}
+    : loop_(Runtime::Current().Loop()), tick_(loop_.AddCallback(
+                                            PlayerLoopTiming::Update, [this] { Tick(); }, kTweenUpdateOrder)) {}
 
 // The engine is going: every tween stops without another callback.
 TweenManager::~TweenManager() {

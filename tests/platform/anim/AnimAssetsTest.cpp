@@ -114,7 +114,8 @@ TEST_F(AnimAssets, LayoutsNameClipsSkeletonsAndControllersByPath) {
 
     LogCapture log(true);
     auto missing = std::make_shared<const Json>(Json::parse(
-        R"({"name": "x", "components": [{"type": "Animation", "clips": ["Anim/none"]}, {"type": "SkeletonGraphic", "skeletonData": "Spin/none"}]})"));
+        R"({"name": "x", "components": [{"type": "Animation", "clips": ["Anim/none"]},
+                                        {"type": "SkeletonGraphic", "skeletonData": "Spin/none"}]})"));
     Node* other = Layouts::Instantiate(missing, *missing, nullptr, "x");
     ASSERT_TRUE(other);
     EXPECT_TRUE(log.Contains(LogType::Warning, "No animation clip at Anim/none"));

@@ -18,10 +18,18 @@ TEST(AnimationCurve, InterpolatesEachSegmentAsItsFirstKeySays) {
         float time, expected;
     };
     const Case cases[] = {
-        {-1, 0},       {0, 0},        {1, 1},  {2, 3}, // through every key
+        {-1, 0},
+        {0, 0},
+        {1, 1},
+        {2, 3}, // through every key
         // Hermite; the slopes are 0 at the first key, (3 - 0) / 2 at key 1, (5 - 1) / 2 at key 2
-        {0.5f, 0.3125f}, {1.5f, 1.9375f},
-        {3.5f, 5},     {4, 9},        {5, 5},  {6, 1}, {10, 1},
+        {0.5f, 0.3125f},
+        {1.5f, 1.9375f},
+        {3.5f, 5},
+        {4, 9},
+        {5, 5},
+        {6, 1},
+        {10, 1},
     };
     for (const auto& c : cases) EXPECT_NEAR(curve.Evaluate(c.time), c.expected, 1e-5f) << "at " << c.time;
     EXPECT_EQ(AnimationCurve().Evaluate(1), 0.f);
@@ -117,7 +125,8 @@ TEST(AnimationClip, ReadsItsSettingsAndLeavesOutWhatItCannotUse) {
         }
         ASSERT_TRUE(bad);
         EXPECT_TRUE(log.Contains(LogType::Warning, c.warning));
-        EXPECT_TRUE(log.Contains(LogType::Warning, "Animation clip Anim/bad: bad length -1, using the last key's time"));
+        EXPECT_TRUE(
+            log.Contains(LogType::Warning, "Animation clip Anim/bad: bad length -1, using the last key's time"));
         EXPECT_EQ(bad->wrapMode, c.mode);
         EXPECT_EQ(bad->length, 0.f);
     }

@@ -19,7 +19,9 @@ std::vector<std::string> g_registeredCalls;
 // Made by name from a controller, as a game behaviour is.
 class CountingBehaviour : public StateMachineBehaviour {
 public:
-    void OnStateEnter(Animator&, const AnimatorStateInfo& state) override { g_registeredCalls.push_back("enter " + state.name); }
+    void OnStateEnter(Animator&, const AnimatorStateInfo& state) override {
+        g_registeredCalls.push_back("enter " + state.name);
+    }
 };
 const bool registered = StateMachineBehaviours::Register<CountingBehaviour>("Test.CountingBehaviour");
 
@@ -117,9 +119,7 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAndReenablingStartsOver) {
 
 TEST_F(AnimatorTest, ABehaviourMayChangeTheAnimatorWhileItIsTold) {
     struct Jumper : StateMachineBehaviour {
-        void OnStateEnter(Animator& animator, const AnimatorStateInfo&) override {
-            animator.SetController(nullptr);
-        }
+        void OnStateEnter(Animator& animator, const AnimatorStateInfo&) override { animator.SetController(nullptr); }
     };
     animator->AddBehaviour<Jumper>("Normal");
     rt.RunFrames(3);
@@ -132,14 +132,16 @@ TEST(AnimatorController, BadPartsAreLoggedAndLeftOut) {
     auto controller = AnimatorController::FromJson(Json::parse(R"({
         "defaultState": "Gone",
         "states": [{"name": "Idle"}, {"name": "Idle"}, {}],
-        "transitions": [{"trigger": "Go", "to": "Nowhere"}, {"to": "Idle"}, {"from": "Elsewhere", "trigger": "Go", "to": "Idle"}]})"),
+        "transitions": [{"trigger": "Go", "to": "Nowhere"}, {"to": "Idle"},
+                        {"from": "Elsewhere", "trigger": "Go", "to": "Idle"}]})"),
                                                    "Anim/bad");
     ASSERT_TRUE(controller);
     EXPECT_EQ(controller->states.size(), 1u);
     EXPECT_EQ(controller->defaultState, "Idle");
     EXPECT_TRUE(controller->transitions.empty());
     EXPECT_EQ(log.Count(LogType::Warning), 6u);
-    EXPECT_TRUE(log.Contains(LogType::Warning, "Animator controller Anim/bad: unknown defaultState Gone, starting in Idle"));
+    EXPECT_TRUE(
+        log.Contains(LogType::Warning, "Animator controller Anim/bad: unknown defaultState Gone, starting in Idle"));
     EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "Animator controller Anim/bad: skipping the transition"));
 
     EXPECT_FALSE(AnimatorController::FromJson(Json::parse(R"({"states": []})"), "Anim/empty"));
@@ -148,6 +150,7 @@ TEST(AnimatorController, BadPartsAreLoggedAndLeftOut) {
     FakeTimeRuntime rt;
     Node* node = Node::Create("n");
     auto* animator = node->AddComponent<Animator>();
-    animator->SetController(AnimatorController::FromJson(Json::parse(R"({"states": [{"name": "A", "behaviours": ["Nobody"]}]})"), "x"));
+    animator->SetController(
+        AnimatorController::FromJson(Json::parse(R"({"states": [{"name": "A", "behaviours": ["Nobody"]}]})"), "x"));
     EXPECT_TRUE(log.Contains(LogType::Warning, "Animator on n: unknown state behaviour Nobody"));
 }

@@ -42,7 +42,7 @@ TEST_F(SkeletonGraphicTest, PlaysIdleLoopingOnTrackZeroFromTheTrackTimeItIsGiven
     rt.RunFrames(1, 0.25);
     EXPECT_FLOAT_EQ(idle->trackTime, 0.75f);
     EXPECT_FLOAT_EQ(RootX(), 107.5f); // 10 * 0.75 of the way out
-    rt.RunFrames(6, 0.25);             // 2.25: looped to 0.25
+    rt.RunFrames(6, 0.25);            // 2.25: looped to 0.25
     EXPECT_FLOAT_EQ(RootX(), 102.5f);
     EXPECT_EQ(graphic->GetTrack(0), idle);
 
@@ -59,7 +59,7 @@ TEST_F(SkeletonGraphicTest, ALaterTrackOverridesWhatItKeysAndSpritesArePlacedOnT
     rt.RunFrames(2, 0.25);
     const auto& bones = graphic->Pose()->Bones();
     EXPECT_FLOAT_EQ(bones[0].world.tx, 110); // idle at 1.0 moves the root
-    EXPECT_FLOAT_EQ(bones[1].rotation, 135);  // wave's 45 over the rest 90, not idle's -90
+    EXPECT_FLOAT_EQ(bones[1].rotation, 135); // wave's 45 over the rest 90, not idle's -90
 
     LogCapture log(true);
     graphic->PosedSprites();
@@ -91,7 +91,8 @@ TEST_F(SkeletonGraphicTest, MissingDataOrAnimationsAreLoggedAndShowNothing) {
     graphic->SetData(asset);
     graphic->SetAnimation(0, "idle", true);
     EXPECT_FALSE(graphic->SetAnimation(0, "dance", true));
-    EXPECT_TRUE(log.Contains(LogType::Warning, "SkeletonGraphic on roleImg: no animation dance in Spin/male/3/n3_SkeletonData"));
+    EXPECT_TRUE(log.Contains(LogType::Warning,
+                             "SkeletonGraphic on roleImg: no animation dance in Spin/male/3/n3_SkeletonData"));
     ASSERT_TRUE(graphic->GetTrack(0)); // the track keeps what it played
     EXPECT_EQ(graphic->GetTrack(0)->animation->name, "idle");
 

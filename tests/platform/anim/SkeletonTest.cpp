@@ -77,9 +77,9 @@ TEST_F(SkeletonTest, AttachmentsSwitchAndPlayingTimeLoopsOrHolds) {
         float rootX;
     };
     const Case cases[] = {
-        {0.5, true, "open", 105}, {1.6, true, "fist", 110}, {1.8, true, nullptr, 110},
-        {2.5, true, "open", 105}, // looped back to 0.5
-        {3.0, false, nullptr, 110}, // held at its end
+        {0.5, true, "open", 105},   {1.6, true, "fist", 110},
+        {1.8, true, nullptr, 110},  {2.5, true, "open", 105}, // looped back to 0.5
+        {3.0, false, nullptr, 110},                           // held at its end
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);

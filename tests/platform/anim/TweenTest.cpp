@@ -311,10 +311,9 @@ TEST_F(TweenTest, KillingASequenceStopsItsStepsAndAnOwnedStepEndsAlone) {
     Probe a, b;
     int calls = 0;
     auto stepOwner = std::make_unique<Lifetime>();
-    auto seq = Sequence::Create(owner)
-                   .Append(a.To(*stepOwner, 1, 0.5f))
-                   .Join(b.To(owner, 1, 0.5f))
-                   .AppendCallback([&] { ++calls; });
+    auto seq = Sequence::Create(owner).Append(a.To(*stepOwner, 1, 0.5f)).Join(b.To(owner, 1, 0.5f)).AppendCallback([&] {
+        ++calls;
+    });
     rt.RunFrames(1, kQuarter);
     stepOwner.reset(); // a's owner ends: a stops, the sequence goes on
     rt.RunFrames(2, kQuarter);
