@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -105,5 +106,26 @@ private:
 };
 
 void LogMissingLayoutComponent(const Component& from, std::string_view path, std::string_view type);
+
+// dynamic_cast<T*> for components, remembered per concrete type: the UI asks every node for
+// its graphics, groups and handlers on every raycast, and a plain dynamic_cast compares type
+// names. A concrete type places its bases at fixed offsets, so the offset is remembered.
+template <class T>
+T* ComponentCast(Component* component) {
+    if (!component) return nullptr;
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+        bool matches;
+    };
+    static thread_local std::vector<Entry> cache;
+    const std::type_info* type = &typeid(*component);
+    char* base = reinterpret_cast<char*>(component);
+    for (const Entry& e : cache)
+        if (e.type == type) return e.matches ? reinterpret_cast<T*>(base + e.offset) : nullptr;
+    T* cast = dynamic_cast<T*>(component);
+    cache.push_back({type, cast ? reinterpret_cast<char*>(cast) - base : 0, cast != nullptr});
+    return cast;
+}
 
 } // namespace Engine

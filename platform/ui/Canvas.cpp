@@ -86,6 +86,8 @@ void Canvas::Deserialize(const Json& p) {
     pixelPerfect = p.value("pixelPerfect", pixelPerfect);
     sortingOrder_ = p.value("sortingOrder", sortingOrder_);
     overrideSorting_ = p.value("overrideSorting", overrideSorting_);
+    if (auto it = p.find("worldCamera"); it != p.end() && it->is_string())
+        worldCamera = LayoutComponent<Camera>(it->get<std::string>());
 }
 
 std::string Canvas::Describe() const { return "Canvas order=" + std::to_string(EffectiveSortingOrder()); }

@@ -20,9 +20,9 @@ void Execute(Node* target, F&& call) {
     if (!target) return;
     std::vector<WeakRef<Component>> handlers;
     for (auto& c : target->Components())
-        if (c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) handlers.emplace_back(c.get());
+        if (c->IsActiveAndEnabled() && ComponentCast<H>(c.get())) handlers.emplace_back(c.get());
     for (auto& weak : handlers)
-        if (Component* c = weak.Get(); c && c->IsActiveAndEnabled()) call(*dynamic_cast<H*>(c));
+        if (Component* c = weak.Get(); c && c->IsActiveAndEnabled()) call(*ComponentCast<H>(c));
 }
 
 template <class H, class F>

@@ -133,7 +133,7 @@ template <class H>
 Node* GetEventHandler(Node* node) {
     for (Node* n = node; n; n = n->Parent())
         for (auto& c : n->Components())
-            if (c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) return n;
+            if (c->IsActiveAndEnabled() && ComponentCast<H>(c.get())) return n;
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/runtime/Log.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Layout.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneGraph.h"
 
@@ -16,21 +17,7 @@ namespace Engine {
 namespace {
 const bool registered = ComponentRegistry::Register<Image>("Image");
 
-std::optional<int> ReadEnum(const Json& v, std::initializer_list<const char*> names) {
-    if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < static_cast<int>(names.size())) return v.get<int>();
-    int i = 0;
-    for (const char* name : names) {
-        if (v.is_string() && v == name) return i;
-        ++i;
-    }
-    return std::nullopt;
-}
-
-void WarnLayout(const Node& node, const std::string& what) {
-    std::string layout = SceneGraph::Current().CurrentLayoutName();
-    Debug::LogWarning("Layout " + (layout.empty() ? std::string("(code)") : layout) + ": " + what + " on " +
-                      NodePath(node));
-}
+void WarnLayout(const Node& node, const std::string& what) { Layouts::LogWarning(what + " on " + NodePath(node)); }
 } // namespace
 
 void Image::SetSprite(std::shared_ptr<const Sprite> sprite) {
@@ -158,9 +145,9 @@ void Image::Deserialize(const Json& p) {
     Graphic::Deserialize(p);
     // "type" names the component itself, so the drawing mode is "imageType".
     if (auto it = p.find("imageType"); it != p.end())
-        if (auto v = ReadEnum(*it, {"Simple", "Sliced", "Tiled", "Filled"})) type = static_cast<ImageType>(*v);
+        if (auto v = Layouts::ReadEnum(*it, {"Simple", "Sliced", "Tiled", "Filled"})) type = static_cast<ImageType>(*v);
     if (auto it = p.find("fillMethod"); it != p.end())
-        if (auto v = ReadEnum(*it, {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"}))
+        if (auto v = Layouts::ReadEnum(*it, {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"}))
             fillMethod = static_cast<FillMethod>(*v);
     fillOrigin = p.value("fillOrigin", fillOrigin);
     preserveAspect = p.value("preserveAspect", preserveAspect);

@@ -20,15 +20,6 @@ const bool registered = ComponentRegistry::Register<HorizontalLayoutGroup>("Hori
 
 float Component2(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 
-std::optional<TextAnchor> ReadAnchor(const Json& v) {
-    static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
-    if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 9) return static_cast<TextAnchor>(v.get<int>());
-    if (v.is_string())
-        for (int i = 0; i < 9; ++i)
-            if (v == names[i]) return static_cast<TextAnchor>(i);
-    return std::nullopt;
-}
 } // namespace
 
 // ---- LayoutGroup ---------------------------------------------------------------------------
@@ -99,7 +90,9 @@ void LayoutGroup::Deserialize(const Json& p) {
             padding = {it->value("left", 0), it->value("right", 0), it->value("top", 0), it->value("bottom", 0)};
     }
     if (auto it = p.find("childAlignment"); it != p.end())
-        if (auto a = ReadAnchor(*it)) childAlignment = *a;
+        if (auto a = Layouts::ReadEnum(*it, {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                             "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"}))
+            childAlignment = static_cast<TextAnchor>(*a);
 }
 
 // ---- Horizontal and vertical ---------------------------------------------------------------

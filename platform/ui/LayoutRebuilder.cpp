@@ -21,14 +21,14 @@ LayoutState& State() { return Runtime::Current().Service<LayoutState>(); }
 template <class I>
 bool HasActive(const Node& node) {
     for (auto& c : node.Components())
-        if (c->IsActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+        if (c->IsActiveAndEnabled() && ComponentCast<I>(c.get())) return true;
     return false;
 }
 
 template <class I, class F>
 void ForEachActive(const Node& node, F&& call) {
     for (auto& c : node.Components())
-        if (auto* i = dynamic_cast<I*>(c.get()); i && c->IsActiveAndEnabled()) call(*i);
+        if (auto* i = ComponentCast<I>(c.get()); i && c->IsActiveAndEnabled()) call(*i);
 }
 
 void PostOrder(Node& node, const std::function<void(Node&)>& visit) {
@@ -47,8 +47,8 @@ void SetLayout(Node& node, bool horizontal) {
     auto set = [horizontal](ILayoutController& c) { horizontal ? c.SetLayoutHorizontal() : c.SetLayoutVertical(); };
     ForEachActive<ILayoutSelfController>(node, set);
     for (auto& c : node.Components())
-        if (auto* controller = dynamic_cast<ILayoutController*>(c.get());
-            controller && c->IsActiveAndEnabled() && !dynamic_cast<ILayoutSelfController*>(c.get()))
+        if (auto* controller = ComponentCast<ILayoutController>(c.get());
+            controller && c->IsActiveAndEnabled() && !ComponentCast<ILayoutSelfController>(c.get()))
             set(*controller);
 }
 

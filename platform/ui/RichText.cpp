@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Layout.h"
 #include "platform/scene/Node.h"
 
 namespace Engine {
@@ -155,15 +156,6 @@ void RichText::PopulateMesh(VertexHelper& mesh) {
     }
 }
 
-std::optional<TextAlignment> ReadAlignment(const Json& v) {
-    static const char* names[] = {"TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight"};
-    if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 9) return static_cast<TextAlignment>(v.get<int>());
-    if (v.is_string())
-        for (int i = 0; i < 9; ++i)
-            if (v == names[i]) return static_cast<TextAlignment>(i);
-    return std::nullopt;
-}
-
 void RichText::Deserialize(const Json& p) {
     Graphic::Deserialize(p);
     fontSize = p.value("fontSize", fontSize);
@@ -171,7 +163,9 @@ void RichText::Deserialize(const Json& p) {
     richText = p.value("richText", richText);
     font = p.value("font", font);
     if (auto it = p.find("alignment"); it != p.end())
-        if (auto a = ReadAlignment(*it)) alignment = *a;
+        if (auto a = Layouts::ReadEnum(*it, {"TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft",
+                                             "Bottom", "BottomRight"}))
+            alignment = static_cast<TextAlignment>(*a);
     text_ = p.value("text", text_);
     Parse();
 }

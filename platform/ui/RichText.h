@@ -54,6 +54,4 @@ private:
     std::vector<TextSpan> spans_;
 };
 
-std::optional<TextAlignment> ReadAlignment(const Json& value);
-
 } // namespace Engine
