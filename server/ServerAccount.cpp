@@ -57,9 +57,9 @@ void ListenForAuthResults(Vesko::VeskoSDK& sdk) {
 // ---- Time -------------------------------------------------------------------------------------
 
 Engine::Task<bool> ServerManager::Initialize() {
-    if (co_await SyncTime()) co_return true;
-    ODebug::LogError("这服务器同步时间有点不行啊");
-    co_return false;
+    const bool synced = co_await SyncTime();
+    if (!synced) ODebug::LogError("这服务器同步时间有点不行啊");
+    co_return synced;
 }
 
 Engine::Task<bool> ServerManager::SyncTime() {
@@ -85,7 +85,7 @@ Engine::Task<bool> ServerManager::SyncTime() {
 }
 
 Engine::Task<std::optional<ServerTimeResponse>> ServerManager::GetTimeFromServer() {
-    co_return (co_await PostDataAsync<ServerTimeResponse>(ApiPath::CurrentTime, std::nullopt, false)).data;
+    return detail::DataOf<ServerTimeResponse>(ApiPath::CurrentTime, std::nullopt, false);
 }
 
 // ---- Login and the user record ----------------------------------------------------------------
@@ -157,7 +157,8 @@ Engine::Task<std::optional<ServerResponse<BindResponse>>> ServerManager::Bind() 
 Engine::Task<void> ServerManager::SignAsync() {
     bool failed = false;
     try {
-        const std::string sign = RegexUnescape(co_await WXSignAsync());
+        const std::string escaped = co_await WXSignAsync();
+        const std::string sign = RegexUnescape(escaped);
         ODebug::Log("======微信绑定授权信息：" + sign);
         Vesko::VeskoSDK& sdk = NativeSdk();
         ListenForAuthResults(sdk);
@@ -220,7 +221,8 @@ Engine::Task<std::string> ServerManager::WXSignAsync() {
 }
 
 Engine::Task<ServerResponse<BindResponse>> ServerManager::WXBindAysnc(std::string authCode) {
-    co_return co_await PostDataAsync<BindResponse>(ApiPath::WeChatBind, Engine::ToJson(BindRequest{std::move(authCode)}), true);
+    const BindRequest request{std::move(authCode)};
+    co_return co_await PostDataAsync<BindResponse>(ApiPath::WeChatBind, Engine::ToJson(request), true);
 }
 
 } // namespace Star::Server

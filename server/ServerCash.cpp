@@ -13,7 +13,8 @@ Engine::Task<std::optional<AddCashResponse>> ServerManager::AddCash(std::int32_t
     double pause = kFirstAddCashPause;
     for (;;) {
         try {
-            co_return (co_await PostDataAsync<AddCashResponse>(ApiPath::AddCash, request, true)).data;
+            ServerResponse<AddCashResponse> response = co_await PostDataAsync<AddCashResponse>(ApiPath::AddCash, request, true);
+            co_return std::move(response.data);
         } catch (const std::exception&) {
             OFramework::ODebug::Log("重试");
         }
@@ -24,20 +25,21 @@ Engine::Task<std::optional<AddCashResponse>> ServerManager::AddCash(std::int32_t
 }
 
 Engine::Task<bool> ServerManager::AddCash(std::string data) {
-    const auto response = co_await PostDataAsync<AddCashResponse>(ApiPath::DataPush, Engine::ToJson(DataPushRequest{std::move(data)}), true);
+    const DataPushRequest request{std::move(data)};
+    const auto response = co_await PostDataAsync<AddCashResponse>(ApiPath::DataPush, Engine::ToJson(request), true);
     co_return response.code == ResultCode::Success;
 }
 
 Engine::Task<std::optional<RankListResponse>> ServerManager::RankList() {
-    co_return (co_await PostDataAsync<RankListResponse>(ApiPath::RankToday, std::nullopt, true)).data;
+    return detail::DataOf<RankListResponse>(ApiPath::RankToday, std::nullopt, true);
 }
 
 Engine::Task<std::optional<RankDrawRewardResponse>> ServerManager::RankDrawReward() {
-    co_return (co_await PostDataAsync<RankDrawRewardResponse>(ApiPath::RankDrawReward, std::nullopt, true)).data;
+    return detail::DataOf<RankDrawRewardResponse>(ApiPath::RankDrawReward, std::nullopt, true);
 }
 
 Engine::Task<std::optional<WithdrawListResponse>> ServerManager::WithdrawList() {
-    co_return (co_await PostDataAsync<WithdrawListResponse>(ApiPath::WithdrawList, std::nullopt, true)).data;
+    return detail::DataOf<WithdrawListResponse>(ApiPath::WithdrawList, std::nullopt, true);
 }
 
 Engine::Task<ServerResponse<WithdrawResponse>> ServerManager::Withdraw(std::int32_t sku_id) {
@@ -50,7 +52,7 @@ Engine::Task<ServerResponse<WithdrawResponse>> ServerManager::Withdraw(std::int3
 }
 
 Engine::Task<std::optional<WithdrawRecordResponse>> ServerManager::WithdrawRecord() {
-    co_return (co_await PostDataAsync<WithdrawRecordResponse>(ApiPath::WithdrawRecords, std::nullopt, true)).data;
+    return detail::DataOf<WithdrawRecordResponse>(ApiPath::WithdrawRecords, std::nullopt, true);
 }
 
 } // namespace Star::Server

@@ -47,6 +47,13 @@ public:
     Engine::Lifetime lifetime;
 };
 
+// The data of an endpoint's answer; absent for a non-zero code.
+template <class T>
+Engine::Task<std::optional<T>> DataOf(const char* api, std::optional<Engine::Json> obj, bool withBlock) {
+    ServerResponse<T> response = co_await ServerManager::PostDataAsync<T>(api, std::move(obj), withBlock);
+    co_return std::move(response.data);
+}
+
 // Shows a toast through the hook the page layer set; logged when there is none.
 void Toast(const std::string& text);
 // The player's records, or null (logged) when the player-state layer has not set them.

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include "tests/support/TempDir.h"
@@ -20,10 +19,6 @@ size_t Append(char* data, size_t size, size_t count, void* out) {
 }
 
 } // namespace
-
-bool InteropServer::Available() {
-    return std::system((std::string(kPython) + " -c 'import cryptography' >/dev/null 2>&1").c_str()) == 0;
-}
 
 InteropServer::InteropServer(const std::string& aesKey, const std::string& signKey) {
     const std::string script = (SourceDir() / "tests/server/interop/interop_server.py").string();
@@ -57,6 +52,12 @@ std::string InteropServer::Control(const std::string& method, const std::string&
 }
 
 Engine::Json InteropServer::Requests() const { return Engine::ParseJson(Control("GET", "/_control/requests")).value(); }
+
+std::vector<std::string> InteropServerTest::Paths() const {
+    std::vector<std::string> paths;
+    for (const auto& request : python.Requests()) paths.push_back(request["path"]);
+    return paths;
+}
 
 void InteropServer::Script(const std::string& path, const Engine::Json& answers) const {
     Control("POST", "/_control/script", Engine::ToJsonText(Engine::Json{{"path", path}, {"answers", answers}}));

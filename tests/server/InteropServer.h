@@ -6,15 +6,13 @@
 
 #include "platform/json/Json.h"
 #include "tests/server/ChildProcess.h"
+#include "tests/server/ServerFixture.h"
 
 namespace StarTest {
 
 class InteropServer {
 public:
     InteropServer(const std::string& aesKey, const std::string& signKey);
-
-    // Whether the interpreter and its cryptography package are installed.
-    static bool Available();
 
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/prod"; }
     // Every envelope received so far: {"path", "t", "inner_text", "keys", "inner", "problems",
@@ -29,6 +27,16 @@ private:
 
     std::unique_ptr<ChildProcess> process_;
     int port_ = 0;
+};
+
+// A test whose back end is the interop server.
+class InteropServerTest : public ServerTest {
+protected:
+    InteropServerTest() : python(kDevAesKey, kDevSignKey) { WriteSettings(python.BaseUrl()); }
+    // The paths of the requests received, in order.
+    std::vector<std::string> Paths() const;
+
+    InteropServer python;
 };
 
 } // namespace StarTest

@@ -5,6 +5,8 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/json/Json.h"
+#include "platform/native/NativePlatform.h"
+#include "platform/native/NativeSdkSimulator.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/PlayerPrefs.h"
 
@@ -26,5 +28,21 @@ void ServerTest::WriteSettings(const std::string& baseUrl, const std::string& ae
 }
 
 void ServerTest::StoreToken(const std::string& token) { Engine::PlayerPrefs::SetString("token", token); }
+
+void ServerTest::StartNativeSdk(const std::string& simulatorSettings) {
+    std::ofstream(data.Path() / Engine::kNativeSimulatorSettingsFile) << simulatorSettings;
+    Engine::Application::SetNativeSdkMode(Engine::NativeSdkMode::Simulator);
+    sdk = std::make_unique<Vesko::VeskoSDK>();
+}
+
+bool ServerTest::Pump(const std::function<bool()>& done, PumpOptions options) {
+    return PumpUntil(
+        rt,
+        [&done] {
+            if (auto* simulator = Engine::NativePlatform::Current().Simulator()) simulator->Flush();
+            return done();
+        },
+        options);
+}
 
 } // namespace StarTest

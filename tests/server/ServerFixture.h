@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Task.h"
+#include "sdk/vesko/VeskoSDK.h"
 #include "server/ServerManager.h"
 #include "tests/support/FramePump.h"
 #include "tests/support/TempDir.h"
@@ -61,10 +63,14 @@ protected:
                        const std::string& signKey = kDevSignKey, const std::string& tokenSalt = kDevTokenSalt);
     // Stores a token in the key-value store, as an earlier login would have.
     void StoreToken(const std::string& token);
+    // Makes the native SDK object on the desktop simulator, with these simulator settings.
+    void StartNativeSdk(const std::string& simulatorSettings = "{}");
+    // Runs frames (handing the simulator's messages over after each) until `done`.
+    bool Pump(const std::function<bool()>& done, PumpOptions options = {});
 
     template <class T>
     T Run(Engine::Task<T> task, PumpOptions options = {}) {
-        if (!PumpUntilComplete(rt, task, options)) throw std::runtime_error("the task did not finish");
+        if (!Pump([&task] { return task.IsCompleted(); }, options)) throw std::runtime_error("the task did not finish");
         return task.Result();
     }
     // The message of the error the task ends with.
@@ -85,6 +91,7 @@ protected:
     Engine::LogCapture log{true};
     std::shared_ptr<FakePlayerRecords> records = std::make_shared<FakePlayerRecords>();
     std::vector<std::string> toasts;
+    std::unique_ptr<Vesko::VeskoSDK> sdk;
 };
 
 } // namespace StarTest

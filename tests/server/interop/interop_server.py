@@ -8,7 +8,6 @@ and the reference back end cannot hide.
 
 Paths under the stage path answer as the game's endpoints do. Control paths:
   GET  /_control/requests  every envelope received: path, t, inner text, keys, problems
-  POST /_control/reset     forget the received envelopes, the scripts and the balances
   POST /_control/script    {"path": "/api/x", "answers": [{"status", "code", "message", "data",
                            "raw"}...]} answers the next requests of that path in order
 
@@ -20,6 +19,7 @@ import hashlib
 import json
 import os
 import re
+import socket
 import sys
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -62,9 +62,6 @@ def decrypt(key, text):
 class State:
     def __init__(self):
         self.lock = threading.Lock()
-        self.reset()
-
-    def reset(self):
         self.requests = []
         self.scripts = {}
         self.balances = {}
@@ -161,6 +158,12 @@ def check_envelope(body, keys):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
+    def setup(self):
+        super().setup()
+        # Headers and body go out in separate writes; without this the second one waits for
+        # the client's delayed acknowledgement.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+
     def log_message(self, *args):
         pass
 
@@ -184,10 +187,6 @@ class Handler(BaseHTTPRequestHandler):
     def do_POST(self):
         state = self.server.state
         body = self.read_body()
-        if self.path == "/_control/reset":
-            with state.lock:
-                state.reset()
-            return self.send(200, "{}")
         if self.path == "/_control/script":
             script = json.loads(body)
             with state.lock:
