@@ -2,7 +2,8 @@
 
 #include "framework/core/ODebug.h"
 #include "framework/core/TimeUtil.h"
-#include "game/data/ServerClock.h"
+#include "game/data/ServerPlayerRecords.h"
+#include "server/ServerManager.h"
 
 namespace Star::Data {
 
@@ -15,6 +16,7 @@ void LocalStorage::Initialize() {
     investData_ = LoadData<Star::Data::InvestData>();
     economyData_ = LoadData<Star::Data::EconomyData>();
     withdrawData_ = LoadData<Star::Data::WithdrawData>();
+    Server::ServerManager::SetPlayerRecords(std::make_shared<ServerPlayerRecords>());
     OFramework::ODebug::Log("LocalStorage初始化结束");
 }
 
@@ -23,7 +25,7 @@ void LocalStorage::SaveAll() {
 }
 
 bool LocalStorage::IsFirstDay() {
-    const auto* clock = Server::SyncTime::Current();
+    const auto* clock = Server::ServerManager::ServerTime();
     if (!clock) return false;
     const auto firstLogin = OFramework::TimeUtil::UnixTimeStampToDateTime(PlayerData().FirstLoginTime().Value());
     return firstLogin.Date() == clock->Today();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/data/DataBase.h"
-#include "game/data/ServerRecords.h"
+#include "server/ServerRecords.h"
 #include "platform/runtime/Observable.h"
 #include "platform/runtime/Subscription.h"
 

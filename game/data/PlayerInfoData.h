@@ -13,7 +13,7 @@
 #include "framework/data/DataBase.h"
 #include "game/data/Pet.h"
 #include "game/data/RosterMap.h"
-#include "game/data/ServerRecords.h"
+#include "server/ServerRecords.h"
 #include "platform/bigint/BigInteger.h"
 #include "platform/runtime/Observable.h"
 #include "platform/runtime/Subscription.h"

@@ -2,7 +2,7 @@
 
 #include "framework/core/ODebug.h"
 #include "framework/core/TimeUtil.h"
-#include "game/data/ServerClock.h"
+#include "server/ServerManager.h"
 #include "game/data/WriteBack.h"
 #include "platform/runtime/Format.h"
 
@@ -23,7 +23,7 @@ void WithdrawData::OnLoad() {
 }
 
 void WithdrawData::OnServerTimeOK() {
-    const auto* clock = Server::SyncTime::Current();
+    const auto* clock = Server::ServerManager::ServerTime();
     if (!clock) {
         OFramework::ODebug::LogError("WithdrawData.OnServerTimeOK: the server clock is not synchronised");
         return;
@@ -35,13 +35,13 @@ void WithdrawData::OnServerTimeOK() {
         Save();
     }
     isActivedToday_.emplace(lastActiveTime_.AsObservable().Select([](const std::int32_t& time) {
-        const auto* now = Server::SyncTime::Current();
+        const auto* now = Server::ServerManager::ServerTime();
         return now && UtcDateOf(time) == now->Today();
     }));
 }
 
 void WithdrawData::Active() {
-    const auto* clock = Server::SyncTime::Current();
+    const auto* clock = Server::ServerManager::ServerTime();
     if (!isActivedToday_ || !clock) {
         OFramework::ODebug::LogError("WithdrawData.Active before the server time is known: nothing recorded");
         return;

@@ -16,7 +16,7 @@
 #include "framework/core/Ossel.h"
 #include "framework/data/SecurityUtils.h"
 #include "game/data/LocalStorage.h"
-#include "game/data/ServerClock.h"
+#include "server/ServerManager.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/Application.h"
@@ -79,12 +79,12 @@ protected:
     }
     // The player sends the app to the background.
     void Leave() { Engine::Application::NotifyPause(true); }
-    // The server clock, synchronised to the engine's wall clock (or to `unixSeconds`).
-    void SyncServerClock(std::optional<std::int32_t> unixSeconds = std::nullopt) {
-        const auto now = static_cast<std::int32_t>(rt->Fake().UtcNowMilliseconds() / 1000);
-        Star::Server::SyncTime::Reset().SyncServerTime({unixSeconds.value_or(now)});
+    // The time synchronisation of the start-up flow. There is no back end here, so the server
+    // clock falls back to the device's UTC time, as it does when the time request fails.
+    void SyncServerClock() {
+        auto sync = Star::Server::ServerManager::SyncTime();
+        ASSERT_TRUE(rt->RunUntil([&] { return sync.IsCompleted(); }, 1));
     }
-
     Star::Data::LocalStorage& Storage() { return *Star::Data::LocalStorage::Instance(); }
     Star::Data::PlayerData& Player() { return Star::Data::LocalStorage::PlayerData(); }
     Star::Data::PlayerInfoData& Info() { return Storage().PlayerInfoData(); }

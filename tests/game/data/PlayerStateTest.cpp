@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/data/GameUtil.h"
+#include "game/data/ServerPlayerRecords.h"
+#include "server/ServerState.h"
 #include "platform/runtime/PlayerPrefs.h"
 #include "tests/game/data/PlayerFixture.h"
 
@@ -109,6 +111,30 @@ TEST_F(PlayerTest, TheUserRecordFillsBothRecords) {
     EXPECT_EQ(Stored("PlayerData")["_firstLoginTime"], 1773100800);
 
     EXPECT_EQ(LocalStorage::UidCashStarlevelArgs().Uid_Cash_starlevel, "1234:0:0");
+}
+
+// The server client reaches the records through what LocalStorage hands it at start-up.
+TEST_F(PlayerTest, TheServerClientChangesTheRecordsLocalStorageOwns) {
+    Launch();
+    auto* records = dynamic_cast<ServerPlayerRecords*>(Star::Server::detail::Records());
+    ASSERT_NE(records, nullptr);
+    Star::Server::UserInfo user{"", 77, 0, "旧名", "", 1773100800, 1};
+    records->PlayerInfoInitServerData(user, {2, 50});
+    records->PlayerInitServerData(user);
+    EXPECT_EQ(Info().Uid().Value(), 77);
+    EXPECT_EQ(Info().mRankRewardInfo()->ranking, 2);
+    EXPECT_EQ(records->NickName(), "旧名");
+
+    records->SetAvatar("https://a.example/b.png");
+    records->SetNickName("新名");
+    records->SetAccountType(2);
+    records->SetCash(321);
+    EXPECT_TRUE(Player().IsBindWechat().Value());
+    const Json player = Stored("PlayerData");
+    EXPECT_EQ(player["_avatar"], "https://a.example/b.png");
+    EXPECT_EQ(player["_nickName"], "新名");
+    EXPECT_EQ(player["_accountType"], 2);
+    EXPECT_EQ(Stored("PlayerInfo")["_cash"], 321);
 }
 
 TEST_F(PlayerTest, TheFirstDayIsTheServerDateOfTheFirstLogin) {
