@@ -71,12 +71,14 @@ protected:
     void Launch(std::int64_t utcMs = kMarch10Morning, std::int32_t localOffsetSeconds = 0) {
         rt.reset();
         rt.emplace(utcMs, localOffsetSeconds);
-        Engine::Application::SetPersistentDataPath(data.Path().string());
+        Engine::Application::SetPersistentDataPath(dataFolder_.string());
         Engine::AssetDatabase::Current().SetRoot(assets.Path());
         OFramework::Ossel::Initialize();
         events = std::make_shared<EventRecorder>();
         OFramework::Ossel::SdkMgr()->SetEventBridge(events);
     }
+    // Plays the device whose data folder is `folder` from the next launch on.
+    void Relocate(const std::filesystem::path& folder) { dataFolder_ = folder; }
     // The player sends the app to the background.
     void Leave() { Engine::Application::NotifyPause(true); }
     // The time synchronisation of the start-up flow. There is no back end here, so the server
@@ -91,15 +93,15 @@ protected:
 
     // A record's file as JSON (decrypted), or null when it does not exist.
     Engine::Json Stored(const std::string& dataPath) const {
-        std::ifstream in(data.Path() / "Saves" / dataPath, std::ios::binary);
+        std::ifstream in(dataFolder_ / "Saves" / dataPath, std::ios::binary);
         if (!in) return nullptr;
         std::string text{std::istreambuf_iterator<char>(in), {}};
         return *Engine::ParseJson(OFramework::Data::SecurityUtils::AesDecrypt(text, kSaveKey));
     }
     // Writes a record's file as the game would, from its JSON.
     void Store(const std::string& dataPath, const Engine::Json& json) const {
-        std::filesystem::create_directories(data.Path() / "Saves");
-        std::ofstream(data.Path() / "Saves" / dataPath, std::ios::binary)
+        std::filesystem::create_directories(dataFolder_ / "Saves");
+        std::ofstream(dataFolder_ / "Saves" / dataPath, std::ios::binary)
             << OFramework::Data::SecurityUtils::AesEncrypt(Engine::ToJsonText(json), kSaveKey);
     }
     void WriteAsset(const std::string& path, const std::string& text) const {
@@ -110,6 +112,7 @@ protected:
 
     TempDir data;
     TempDir assets;
+    std::filesystem::path dataFolder_ = data.Path();
     Engine::LogCapture log{true};
     std::optional<Engine::FakeTimeRuntime> rt;
     std::shared_ptr<EventRecorder> events;
