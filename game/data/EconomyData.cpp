@@ -22,8 +22,7 @@ ShootInfo ShootInfo::CreateShoot(std::int32_t filmId, std::vector<std::int32_t> 
 void EconomyData::OnLoad() {
     DataRecord::OnLoad();
     dayCountWriteBack_.Dispose();
-    dayCountRc = dayCount;
-    dayCountWriteBack_ = WriteBack(dayCountRc, *this, dayCount);
+    dayCountWriteBack_ = BindStored(dayCountRc, *this, dayCount);
     RefreshDayCount();
 }
 

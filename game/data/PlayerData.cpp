@@ -14,24 +14,15 @@ void PlayerData::OnLoad() {
     }
 
     writeBacks_.clear();
-    coin_ = _coin;
-    cash_ = _cash;
     uid_ = _uid;
-    accountType_ = _accountType;
-    nickName_ = _nickName;
-    avatar_ = _avatar;
-    playDays_ = _playDays;
-    firstLoginTime_ = _firstLoginTime;
-    isPrivacyAgree_ = _isPrivacyAgree;
-
-    writeBacks_.push_back(WriteBack(coin_, *this, _coin));
-    writeBacks_.push_back(WriteBack(cash_, *this, _cash));
-    writeBacks_.push_back(WriteBack(accountType_, *this, _accountType));
-    writeBacks_.push_back(WriteBack(nickName_, *this, _nickName));
-    writeBacks_.push_back(WriteBack(avatar_, *this, _avatar));
-    writeBacks_.push_back(WriteBack(playDays_, *this, _playDays));
-    writeBacks_.push_back(WriteBack(firstLoginTime_, *this, _firstLoginTime));
-    writeBacks_.push_back(WriteBack(isPrivacyAgree_, *this, _isPrivacyAgree));
+    writeBacks_.push_back(BindStored(coin_, *this, _coin));
+    writeBacks_.push_back(BindStored(cash_, *this, _cash));
+    writeBacks_.push_back(BindStored(accountType_, *this, _accountType));
+    writeBacks_.push_back(BindStored(nickName_, *this, _nickName));
+    writeBacks_.push_back(BindStored(avatar_, *this, _avatar));
+    writeBacks_.push_back(BindStored(playDays_, *this, _playDays));
+    writeBacks_.push_back(BindStored(firstLoginTime_, *this, _firstLoginTime));
+    writeBacks_.push_back(BindStored(isPrivacyAgree_, *this, _isPrivacyAgree));
     Save();
 }
 

@@ -60,22 +60,14 @@ void PlayerInfoData::BindValues() {
         ODebug::LogError("PlayerInfo holds the money text \"{0}\", which is no number; it reads as 0", _money);
     _money = money.ToString();
     money_ = money;
-    cash_ = _cash;
-    accountType_ = _accountType;
-    name_ = _name;
-    avatar_ = _avatar;
-    recruitNum_ = _recruitNum;
-    recruitMaxNum_ = _recruitMaxNum;
-    freeActivityNum_ = _freeActivityNum;
-
     writeBacks_.push_back(WriteBack(money_, *this, [this](const Engine::BigInteger& value) { _money = value.ToString(); }));
-    writeBacks_.push_back(WriteBack(cash_, *this, _cash));
-    writeBacks_.push_back(WriteBack(accountType_, *this, _accountType));
-    writeBacks_.push_back(WriteBack(name_, *this, _name));
-    writeBacks_.push_back(WriteBack(avatar_, *this, _avatar));
-    writeBacks_.push_back(WriteBack(recruitNum_, *this, _recruitNum));
-    writeBacks_.push_back(WriteBack(recruitMaxNum_, *this, _recruitMaxNum));
-    writeBacks_.push_back(WriteBack(freeActivityNum_, *this, _freeActivityNum));
+    writeBacks_.push_back(BindStored(cash_, *this, _cash));
+    writeBacks_.push_back(BindStored(accountType_, *this, _accountType));
+    writeBacks_.push_back(BindStored(name_, *this, _name));
+    writeBacks_.push_back(BindStored(avatar_, *this, _avatar));
+    writeBacks_.push_back(BindStored(recruitNum_, *this, _recruitNum));
+    writeBacks_.push_back(BindStored(recruitMaxNum_, *this, _recruitMaxNum));
+    writeBacks_.push_back(BindStored(freeActivityNum_, *this, _freeActivityNum));
     Save();
 }
 

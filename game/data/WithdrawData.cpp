@@ -18,8 +18,7 @@ Engine::DateTime UtcDateOf(std::int32_t unixSeconds) {
 void WithdrawData::OnLoad() {
     DataRecord::OnLoad();
     writeBack_.Dispose();
-    lastActiveTime_ = _lastActiveTime;
-    writeBack_ = WriteBack(lastActiveTime_, *this, _lastActiveTime);
+    writeBack_ = BindStored(lastActiveTime_, *this, _lastActiveTime);
 }
 
 void WithdrawData::OnServerTimeOK() {

@@ -22,4 +22,11 @@ Engine::Subscription WriteBack(const Engine::ObservableValue<T>& value, OFramewo
     return WriteBack(value, record, [&field](const T& changed) { field = changed; });
 }
 
+// Starts `value` from the stored field, then binds its write-back.
+template <class T>
+Engine::Subscription BindStored(Engine::ObservableValue<T>& value, OFramework::Data::DataBase& record, T& field) {
+    value = field;
+    return WriteBack(value, record, field);
+}
+
 } // namespace Star::Data
