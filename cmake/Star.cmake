@@ -10,7 +10,10 @@ if(STAR_SANITIZE)
   target_link_options(star_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(STAR_FUZZ)
-  target_compile_options(star_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # clang 14 cannot emit the function sanitizer's prologue data for coroutines that carry
+  # coverage ("Cannot represent a difference across sections"); that one check is left out.
+  target_compile_options(star_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+    -fno-omit-frame-pointer)
   target_link_options(star_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -14,6 +14,7 @@
 #include "framework/core/Delegate.h"
 #include "framework/core/IManager.h"
 #include "framework/core/SettingsBase.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/FrameLoop.h"
 #include "platform/runtime/Task.h"
 
@@ -24,6 +25,11 @@ namespace Event {
 class EventArguments;
 class EventManager;
 } // namespace Event
+namespace Timers {
+class Timer;
+class TimerInfo;
+class TimerManager;
+} // namespace Timers
 namespace SdkBridge {
 class SdkBridgeManager;
 class EventObject;
@@ -111,6 +117,33 @@ public:
 
     // The single-use waiter behind WaitForEventPublish.
     class SingleEventDelegater;
+
+    // ---- Timers ---------------------------------------------------------------------------
+    // Every call takes the timer's name last ("default"), interval calls a count before it
+    // (-1: unlimited). Bind an entry to its owner with ->AddTo(owner token).
+    using IntervalCallback = std::function<void(int)>;
+    using FrameCallback = std::function<void(float)>;
+    using TimerEntry = std::shared_ptr<Timers::TimerInfo>;
+
+    static Timers::TimerManager* TimerMgr();
+    static Timers::Timer* GetTimer(const std::string& timerName = "default");
+    static TimerEntry Interval(float seconds, IntervalCallback onInterval, int count = -1,
+                               const std::string& timerName = "default");
+    static TimerEntry Interval(float seconds, float delay, IntervalCallback onInterval, int count = -1,
+                               const std::string& timerName = "default");
+    static TimerEntry Interval(Engine::TimeSpan interval, IntervalCallback onInterval, int count = -1,
+                               const std::string& timerName = "default");
+    static TimerEntry Interval(Engine::TimeSpan interval, Engine::TimeSpan delay, IntervalCallback onInterval,
+                               int count = -1, const std::string& timerName = "default");
+    static TimerEntry IntervalFrame(float delay, FrameCallback onInterval, int count = -1,
+                                    const std::string& timerName = "default");
+    static TimerEntry IntervalFrame(Engine::TimeSpan delay, FrameCallback onInterval, int count = -1,
+                                    const std::string& timerName = "default");
+    static TimerEntry Delay(float seconds, std::function<void()> onDelay, const std::string& timerName = "default");
+    static TimerEntry Delay(Engine::TimeSpan delay, std::function<void()> onDelay,
+                            const std::string& timerName = "default");
+    static Engine::Task<void> DelayTask(float seconds, const std::string& timerName = "default");
+    static Engine::Task<void> DelayTask(Engine::TimeSpan delay, const std::string& timerName = "default");
 
     // ---- SDK bridge (sdk/bridge/OsselSdk.cpp) ----------------------------------------------
     using AdMessageCallback = std::function<void(const SdkBridge::AdsStateMessage&)>;

@@ -121,7 +121,8 @@ bool BigInteger::FitsInt64() const {
 }
 
 std::int64_t BigInteger::ToInt64() const {
-    if (!FitsInt64()) return Sign() < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    using Limits = std::numeric_limits<std::int64_t>;
+    if (!FitsInt64()) return Sign() < 0 ? Limits::min() : Limits::max();
     if constexpr (sizeof(long) >= sizeof(std::int64_t)) {
         return mpz_get_si(value_);
     } else {

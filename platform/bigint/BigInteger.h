@@ -1,7 +1,7 @@
 #pragma once
 // Arbitrary-precision signed integer for money and incomes. Saved records and tables keep it as
 // plain decimal text; an empty text reads as 0. Division truncates toward zero and the remainder
-// takes the sign of the dividend, as the game's original arithmetic did.
+// takes the sign of the dividend (as C#'s BigInteger does).
 #include <gmp.h>
 
 #include <compare>
@@ -115,9 +115,6 @@ public:
 
     std::size_t Hash() const noexcept;
     friend std::ostream& operator<<(std::ostream& out, const BigInteger& v);
-
-    // Read-only access for code that calls GMP directly.
-    mpz_srcptr Raw() const { return value_; }
 
 private:
     void SetInt64(std::int64_t v);

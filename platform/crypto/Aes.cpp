@@ -2,6 +2,7 @@
 // EVP, so its padding is added and checked here.
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <stdexcept>

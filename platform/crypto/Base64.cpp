@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 
 #include <array>
-#include <climits>
 
 #include "platform/crypto/Crypto.h"
 #include "platform/crypto/OpenSslError.h"
@@ -54,27 +53,37 @@ std::optional<Bytes> Base64Decode(std::string_view text, std::string* error) {
     if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
     const std::size_t dataLength = text.size() - padding;
 
-    Bytes bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    std::uint32_t group = 0;
-    for (std::size_t i = 0; i < dataLength; ++i) {
-        const std::int8_t value = kDecodeTable[static_cast<unsigned char>(text[i])];
-        if (value == kInvalid) return SetError(error, DescribeCharacter(text[i], i));
-        group = (group << 6) | static_cast<std::uint32_t>(value);
-        if (i % 4 == 3) {
-            bytes.push_back(static_cast<std::uint8_t>(group >> 16));
-            bytes.push_back(static_cast<std::uint8_t>(group >> 8));
-            bytes.push_back(static_cast<std::uint8_t>(group));
-            group = 0;
-        }
+    Bytes bytes(dataLength / 4 * 3 + (padding == 0 ? 0 : 3 - padding));
+    std::uint8_t* out = bytes.data();
+    const auto valueAt = [&](std::size_t i) { return kDecodeTable[static_cast<unsigned char>(text[i])]; };
+    const auto firstBad = [&](std::size_t from) {
+        while (valueAt(from) != kInvalid) ++from;
+        return SetError(error, DescribeCharacter(text[from], from));
+    };
+    const std::size_t wholeGroups = dataLength / 4 * 4;
+    for (std::size_t i = 0; i < wholeGroups; i += 4) {
+        const std::int8_t a = valueAt(i), b = valueAt(i + 1), c = valueAt(i + 2), d = valueAt(i + 3);
+        if ((a | b | c | d) < 0) return firstBad(i);
+        const auto group = static_cast<std::uint32_t>(a) << 18 | static_cast<std::uint32_t>(b) << 12 |
+                           static_cast<std::uint32_t>(c) << 6 | static_cast<std::uint32_t>(d);
+        *out++ = static_cast<std::uint8_t>(group >> 16);
+        *out++ = static_cast<std::uint8_t>(group >> 8);
+        *out++ = static_cast<std::uint8_t>(group);
     }
     // The last group holds 2 or 3 characters before its padding; leftover low bits are ignored,
     // as most decoders do.
-    if (padding == 2) {
-        bytes.push_back(static_cast<std::uint8_t>(group >> 4));
-    } else if (padding == 1) {
-        bytes.push_back(static_cast<std::uint8_t>(group >> 10));
-        bytes.push_back(static_cast<std::uint8_t>(group >> 2));
+    if (padding != 0) {
+        std::uint32_t group = 0;
+        for (std::size_t i = wholeGroups; i < dataLength; ++i) {
+            if (valueAt(i) == kInvalid) return firstBad(i);
+            group = group << 6 | static_cast<std::uint32_t>(valueAt(i));
+        }
+        if (padding == 2) {
+            *out = static_cast<std::uint8_t>(group >> 4);
+        } else {
+            *out++ = static_cast<std::uint8_t>(group >> 10);
+            *out = static_cast<std::uint8_t>(group >> 2);
+        }
     }
     return bytes;
 }

@@ -2,6 +2,7 @@
 // Small helpers shared by the crypto sources (not part of the public interface).
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace Engine::Crypto {
 

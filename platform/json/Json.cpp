@@ -1,5 +1,7 @@
 #include "platform/json/Json.h"
 
+#include <algorithm>
+
 namespace Engine {
 namespace {
 

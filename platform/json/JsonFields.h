@@ -227,7 +227,8 @@ void ReadMember(const J& j, std::string_view name, T& field, const Path* parent)
 // from_json of a record: a non-object is the one failure nlohmann's callers see, as an exception.
 template <class J, class T>
 void ReadRecord(const J& j, T& value) {
-    if (!Read(j, value)) throw std::invalid_argument(std::string("a record is read from a JSON object, not ") + j.type_name());
+    if (!Read(j, value))
+        throw std::invalid_argument(std::string("a record is read from a JSON object, not ") + j.type_name());
 }
 
 } // namespace Engine::JsonFields
@@ -236,23 +237,23 @@ void ReadRecord(const J& j, T& value) {
 #define STAR_JSON_DETAIL_READ(field) \
     ::Engine::JsonFields::ReadMember(star_json_j, #field, star_json_v.field, star_json_path);
 
-#define STAR_JSON_DETAIL_FUNCTIONS(Specifier, Type, ...)                                                             \
-    template <::Engine::JsonFields::JsonType StarJson>                                                               \
-    Specifier void StarJsonWriteFields(StarJson& star_json_j, const Type& star_json_v) {                             \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(STAR_JSON_DETAIL_WRITE, __VA_ARGS__))                               \
-    }                                                                                                                \
-    template <::Engine::JsonFields::JsonType StarJson>                                                               \
-    Specifier void StarJsonReadFields(const StarJson& star_json_j, Type& star_json_v,                                \
-                                      [[maybe_unused]] const ::Engine::JsonFields::Path* star_json_path) {           \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(STAR_JSON_DETAIL_READ, __VA_ARGS__))                                \
-    }                                                                                                                \
-    template <::Engine::JsonFields::JsonType StarJson>                                                               \
-    Specifier void to_json(StarJson& star_json_j, const Type& star_json_v) {                                         \
-        star_json_j = ::Engine::JsonFields::Write<StarJson>(star_json_v);                                            \
-    }                                                                                                                \
-    template <::Engine::JsonFields::JsonType StarJson>                                                               \
-    Specifier void from_json(const StarJson& star_json_j, Type& star_json_v) {                                       \
-        ::Engine::JsonFields::ReadRecord(star_json_j, star_json_v);                                                  \
+#define STAR_JSON_DETAIL_FUNCTIONS(Specifier, Type, ...)                                                   \
+    template <::Engine::JsonFields::JsonType StarJson>                                                     \
+    Specifier void StarJsonWriteFields(StarJson& star_json_j, const Type& star_json_v) {                   \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(STAR_JSON_DETAIL_WRITE, __VA_ARGS__))                     \
+    }                                                                                                      \
+    template <::Engine::JsonFields::JsonType StarJson>                                                     \
+    Specifier void StarJsonReadFields(const StarJson& star_json_j, Type& star_json_v,                      \
+                                      [[maybe_unused]] const ::Engine::JsonFields::Path* star_json_path) { \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(STAR_JSON_DETAIL_READ, __VA_ARGS__))                      \
+    }                                                                                                      \
+    template <::Engine::JsonFields::JsonType StarJson>                                                     \
+    Specifier void to_json(StarJson& star_json_j, const Type& star_json_v) {                               \
+        star_json_j = ::Engine::JsonFields::Write<StarJson>(star_json_v);                                  \
+    }                                                                                                      \
+    template <::Engine::JsonFields::JsonType StarJson>                                                     \
+    Specifier void from_json(const StarJson& star_json_j, Type& star_json_v) {                             \
+        ::Engine::JsonFields::ReadRecord(star_json_j, star_json_v);                                        \
     }
 
 // Inside the record's class: the fields may be private.

@@ -74,7 +74,8 @@ TEST(Aes, EcbAgreesWithOpensslAcrossPaddingEdges) {
             const Bytes cipher = AesEcbEncrypt(key, plain);
             EXPECT_EQ(cipher.size(), (length / 16 + 1) * 16) << length;
             EXPECT_EQ(Hex(cipher), Hex(Openssl("enc " + cipherName + " -nosalt", plain))) << keySize << "/" << length;
-            EXPECT_EQ(Hex(Openssl("enc -d " + cipherName + " -nosalt", cipher)), Hex(plain)) << keySize << "/" << length;
+            EXPECT_EQ(Hex(Openssl("enc -d " + cipherName + " -nosalt", cipher)), Hex(plain))
+                << keySize << "/" << length;
             EXPECT_EQ(AesEcbDecrypt(key, cipher), plain) << keySize << "/" << length;
         }
     }
@@ -116,7 +117,7 @@ TEST(Aes, DecryptionOfBadInputGivesNothingAndAReason) {
 
     struct Case {
         const char* what;
-        Bytes key, iv, ecbCipher, cfbCipher;
+        Bytes key, ecbCipher, cfbCipher;
         const char* reason;
     };
     auto flipLast = [](Bytes b) {
@@ -128,19 +129,19 @@ TEST(Aes, DecryptionOfBadInputGivesNothingAndAReason) {
         return b;
     };
     const Case cases[] = {
-        {"empty", key, iv, {}, {}, "not a positive multiple of 16"},
-        {"15 bytes", key, iv, Bytes(15, 7), Bytes(15, 7), "not a positive multiple of 16"},
-        {"17 bytes", key, iv, Bytes(17, 7), Bytes(17, 7), "not a positive multiple of 16"},
-        {"cut by one byte", key, iv, cutLast(ecb), cutLast(cfb), "not a positive multiple of 16"},
-        {"short key", Bytes(10, 1), iv, ecb, cfb, "AES key must be 16, 24 or 32 bytes, not 10"},
-        {"last byte flipped", key, iv, flipLast(ecb), flipLast(cfb), "bad padding"},
+        {"empty", key, {}, {}, "not a positive multiple of 16"},
+        {"15 bytes", key, Bytes(15, 7), Bytes(15, 7), "not a positive multiple of 16"},
+        {"17 bytes", key, Bytes(17, 7), Bytes(17, 7), "not a positive multiple of 16"},
+        {"cut by one byte", key, cutLast(ecb), cutLast(cfb), "not a positive multiple of 16"},
+        {"short key", Bytes(10, 1), ecb, cfb, "AES key must be 16, 24 or 32 bytes, not 10"},
+        {"last byte flipped", key, flipLast(ecb), flipLast(cfb), "bad padding"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(AesEcbDecrypt(c.key, c.ecbCipher, &error)) << "ECB " << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << "ECB " << c.what << ": " << error;
         error.clear();
-        EXPECT_FALSE(AesCfbDecrypt(c.key, c.iv, c.cfbCipher, &error)) << "CFB " << c.what;
+        EXPECT_FALSE(AesCfbDecrypt(c.key, iv, c.cfbCipher, &error)) << "CFB " << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << "CFB " << c.what << ": " << error;
     }
     for (std::size_t ivSize : {0u, 8u, 17u}) {

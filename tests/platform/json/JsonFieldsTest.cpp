@@ -58,6 +58,15 @@ struct Player {
 STAR_JSON_FIELDS_NON_INTRUSIVE(Player, totalCount, _money, _coin, _volume, _small, _stamp, _pets, _counters, _best,
                                _slots, _grid)
 
+// A class template record, as a typed server answer is.
+template <class T>
+struct Response {
+    int code = 0;
+    std::string message;
+    std::optional<T> data;
+    STAR_JSON_FIELDS(Response, code, message, data)
+};
+
 Player Filled() {
     Player p;
     p.totalCount = 3;
@@ -214,4 +223,18 @@ TEST(JsonFields, RecordFromNonObjectFailsAndLeavesTheRecord) {
         EXPECT_EQ(p, Fixture::Filled()) << text;
     }
     EXPECT_THROW(nlohmann::json::parse("[1]").get<Player>(), std::invalid_argument);
+}
+
+TEST(JsonFields, ClassTemplateRecordsReadEachInstantiation) {
+    Fixture::Response<Fixture::Skill> skill;
+    ASSERT_TRUE(FromJsonText(R"({"code":0,"message":"ok","data":{"name":"sing","level":2}})", skill));
+    EXPECT_EQ(skill.message, "ok");
+    EXPECT_EQ(skill.data, (Fixture::Skill{"sing", 2}));
+
+    Fixture::Response<BigInteger> money;
+    ASSERT_TRUE(FromJsonText(R"({"code":20101,"message":"no","data":null})", money));
+    EXPECT_EQ(money.code, 20101);
+    EXPECT_FALSE(money.data);
+    money.data = BigInteger::Pow(10, 20);
+    EXPECT_EQ(ToJsonText(money), R"({"code":20101,"message":"no","data":"100000000000000000000"})");
 }
