@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/native/NativePlatform.h"
 #include "platform/native/jni/JniNativeChannel.h"
 #include "platform/runtime/Log.h"
 #include "sdk/vesko/AdsController.h"
