@@ -13,17 +13,10 @@ constexpr size_t kTokenBytes = 32;
 
 // Tokens are stored as SHA-256 digests: a copy of the database hands out no working token.
 std::string TokenHash(std::string_view token) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
+    std::uint8_t digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(token.data(), token.size(), digest, &length, EVP_sha256(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 15];
-    }
-    return hex;
+    return Engine::Crypto::Base64UrlEncode(std::span<const std::uint8_t>(digest, length));
 }
 
 std::int64_t FindOrCreate(const Call& call, const std::string& deviceId) {

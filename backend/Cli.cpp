@@ -1,8 +1,8 @@
 #include "backend/Cli.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
 #include <filesystem>
+#include <type_traits>
 
 #include "backend/Admin.h"
 #include "backend/Schema.h"
@@ -17,16 +17,12 @@ class Flags {
 public:
     explicit Flags(CLI::App& app) : app_(app) {}
 
+    // A bool member becomes a switch ("--dev,!--no-dev"), anything else an option with a value.
     template <class T>
     void Add(const char* name, T BackendConfig::*member, const char* help) {
-        CLI::Option* option = app_.add_option(name, scratch_.*member, help);
-        overrides_.push_back([option, member, this](BackendConfig& config) {
-            if (option->count() > 0) config.*member = scratch_.*member;
-        });
-    }
-
-    void AddSwitch(const char* name, bool BackendConfig::*member, const char* help) {
-        CLI::Option* option = app_.add_flag(name, scratch_.*member, help);
+        CLI::Option* option = nullptr;
+        if constexpr (std::is_same_v<T, bool>) option = app_.add_flag(name, scratch_.*member, help);
+        else option = app_.add_option(name, scratch_.*member, help);
         overrides_.push_back([option, member, this](BackendConfig& config) {
             if (option->count() > 0) config.*member = scratch_.*member;
         });
@@ -58,99 +54,85 @@ void AddAdminCommands(CLI::App& app, const std::function<BackendConfig()>& resol
     admin->require_subcommand(1);
     admin->fallthrough();
 
-    // Admin commands open the database directly; they work while the service runs (WAL).
-    auto withDb = [resolve](const std::function<int(Sqlite::Connection&, std::int64_t)>& body) {
-        return [resolve, body] {
-            const BackendConfig config = resolve();
-            std::filesystem::create_directories(config.dataDir);
-            Sqlite::Connection db(DatabasePath(config), config.busyTimeoutMs);
-            MigrateSchema(db);
-            return body(db, SystemClock()());
-        };
+    // A command opens the database directly (it works while the service runs, thanks to WAL)
+    // and runs its body with it and the clock's reading once parsing has finished.
+    using Body = std::function<int(Sqlite::Connection&, std::int64_t now)>;
+    auto add = [admin, resolve, &command](const char* name, const char* help, Body body) {
+        CLI::App* sub = admin->add_subcommand(name, help);
+        sub->fallthrough();
+        sub->callback([resolve, &command, body] {
+            command = [resolve, body] {
+                const BackendConfig config = resolve();
+                std::filesystem::create_directories(config.dataDir);
+                Sqlite::Connection db(DatabasePath(config), config.busyTimeoutMs);
+                MigrateSchema(db);
+                return body(db, SystemClock()());
+            };
+        });
+        return sub;
     };
-    auto noAccount = [&out](std::int64_t uid) {
-        out << "no account " << uid << '\n';
+    auto noAccount = [&out, &a] {
+        out << "no account " << a.uid << '\n';
         return 1;
     };
-
-    CLI::App* list = admin->add_subcommand("list-accounts", "List every account");
-    list->fallthrough();
-    list->callback([&, withDb] {
-        command = withDb([&out](Sqlite::Connection& db, std::int64_t) {
-            Admin::ListAccounts(db, out);
-            return 0;
-        });
-    });
-
-    CLI::App* ledger = admin->add_subcommand("ledger", "Show an account's cash ledger");
-    ledger->fallthrough();
-    ledger->add_option("uid", a.uid, "Account id")->required();
-    ledger->callback([&, withDb, noAccount] {
-        command = withDb([&out, &a, noAccount](Sqlite::Connection& db, std::int64_t) {
-            return Admin::ShowLedger(db, a.uid, out) ? 0 : noAccount(a.uid);
-        });
-    });
-
-    // Both day commands name their day as "YYYY-MM-DD" (UTC), "today" or "yesterday".
-    auto parseDay = [&out, &a](std::int64_t now, const char* fallback) -> std::optional<std::int64_t> {
+    // Days are "YYYY-MM-DD" (UTC), "today" or "yesterday".
+    auto day = [&out, &a](std::int64_t now, const char* fallback) -> std::optional<std::int64_t> {
         const std::string text = a.day.empty() ? fallback : a.day;
-        const auto day = Admin::ParseDay(text, now);
-        if (!day) out << "not a day: " << text << '\n';
-        return day;
+        const auto number = Admin::ParseDay(text, now);
+        if (!number) out << "not a day: " << text << '\n';
+        return number;
     };
 
-    CLI::App* setRank = admin->add_subcommand("set-rank", "Set an account's place and prize in a day's rank (default yesterday)");
-    setRank->fallthrough();
+    add("list-accounts", "List every account", [&out](Sqlite::Connection& db, std::int64_t) {
+        Admin::ListAccounts(db, out);
+        return 0;
+    });
+
+    add("ledger", "Show an account's cash ledger", [&out, &a, noAccount](Sqlite::Connection& db, std::int64_t) {
+        return Admin::ShowLedger(db, a.uid, out) ? 0 : noAccount();
+    })->add_option("uid", a.uid, "Account id")->required();
+
+    CLI::App* setRank = add("set-rank", "Set an account's place and prize in a day's rank (default yesterday)",
+                            [&out, &a, noAccount, day](Sqlite::Connection& db, std::int64_t now) {
+                                const auto rankDay = day(now, "yesterday");
+                                if (!rankDay) return 1;
+                                if (!Admin::SetRank(db, a.uid, *rankDay, a.ranking, a.reward)) return noAccount();
+                                out << "account " << a.uid << ": place " << a.ranking << ", prize " << a.reward << " fen\n";
+                                return 0;
+                            });
     setRank->add_option("uid", a.uid, "Account id")->required();
     setRank->add_option("ranking", a.ranking, "Place (1 = first; 0 = none)")->required()->check(CLI::NonNegativeNumber);
     setRank->add_option("reward_cash", a.reward, "Prize in fen")->required()->check(CLI::NonNegativeNumber);
-    setRank->add_option("--day", a.day, "The rank's day: YYYY-MM-DD (UTC), today or yesterday");
-    setRank->callback([&, withDb, noAccount, parseDay] {
-        command = withDb([&out, &a, noAccount, parseDay](Sqlite::Connection& db, std::int64_t now) {
-            const auto day = parseDay(now, "yesterday");
-            if (!day) return 1;
-            if (!Admin::SetRank(db, a.uid, *day, a.ranking, a.reward)) return noAccount(a.uid);
-            out << "account " << a.uid << ": place " << a.ranking << ", prize " << a.reward << " fen\n";
-            return 0;
-        });
-    });
+    setRank->add_option("--day", a.day, "The rank's day");
 
-    CLI::App* resetDay = admin->add_subcommand("reset-day", "Clear a day's cash granted, withdrawals and fans");
-    resetDay->fallthrough();
+    CLI::App* resetDay = add("reset-day", "Clear a day's cash granted, withdrawals and fans",
+                             [&out, &a, day](Sqlite::Connection& db, std::int64_t now) {
+                                 const auto resetDay = day(now, "today");
+                                 if (!resetDay) return 1;
+                                 if (!a.allAccounts && a.uid == 0) {
+                                     out << "name an account or pass --all\n";
+                                     return 1;
+                                 }
+                                 const auto uid = a.allAccounts ? std::nullopt : std::optional(a.uid);
+                                 out << "reset day " << *resetDay << " for " << Admin::ResetDay(db, *resetDay, uid) << " account(s)\n";
+                                 return 0;
+                             });
     resetDay->add_option("uid", a.uid, "Account id (omit with --all)");
     resetDay->add_flag("--all", a.allAccounts, "Every account");
-    resetDay->add_option("--day", a.day, "YYYY-MM-DD (UTC), today or yesterday");
-    resetDay->callback([&, withDb, parseDay] {
-        command = withDb([&out, &a, parseDay](Sqlite::Connection& db, std::int64_t now) {
-            const auto dayNumber = parseDay(now, "today");
-            if (!dayNumber) return 1;
-            if (!a.allAccounts && a.uid == 0) {
-                out << "name an account or pass --all\n";
-                return 1;
-            }
-            const int touched = Admin::ResetDay(db, *dayNumber, a.allAccounts ? std::nullopt : std::optional(a.uid));
-            out << "reset day " << *dayNumber << " for " << touched << " account(s)\n";
-            return 0;
-        });
-    });
+    resetDay->add_option("--day", a.day, "The day (default today)");
 
-    CLI::App* unflag = admin->add_subcommand("unflag", "Lift an account's abnormal-behaviour mark");
-    unflag->fallthrough();
-    unflag->add_option("uid", a.uid, "Account id")->required();
-    unflag->callback([&, withDb, noAccount] {
-        command = withDb([&out, &a, noAccount](Sqlite::Connection& db, std::int64_t) {
-            if (!Admin::Unflag(db, a.uid)) return noAccount(a.uid);
-            out << "account " << a.uid << " is no longer marked abnormal\n";
-            return 0;
-        });
-    });
+    add("unflag", "Lift an account's abnormal-behaviour mark", [&out, &a, noAccount](Sqlite::Connection& db, std::int64_t) {
+        if (!Admin::Unflag(db, a.uid)) return noAccount();
+        out << "account " << a.uid << " is no longer marked abnormal\n";
+        return 0;
+    })->add_option("uid", a.uid, "Account id")->required();
 }
 
 } // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::function<int(const BackendConfig&)>& serve) {
-    CLI::App app("star-backend: the game's reference back end");
+    CLI::App app("star-backend: the game's reference back end", "star-backend");
     std::string configFile;
     app.add_option("--config", configFile, "JSON configuration file")->check(CLI::ExistingFile);
     Flags flags(app);
@@ -159,7 +141,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     flags.Add("--data-dir", &BackendConfig::dataDir, "Folder of the database");
     flags.Add("--aes-key", &BackendConfig::aesKey, "AES-256 key (32 characters)");
     flags.Add("--sign-key", &BackendConfig::signKey, "Signature key");
-    flags.AddSwitch("--dev,!--no-dev", &BackendConfig::dev, "Development mode: simulated rivals, simulator WeChat codes");
+    flags.Add("--dev,!--no-dev", &BackendConfig::dev, "Development mode: simulated rivals, simulator WeChat codes");
     flags.Add("--tls-cert", &BackendConfig::tlsCert, "Certificate chain (PEM): serve HTTPS");
     flags.Add("--tls-key", &BackendConfig::tlsKey, "Private key (PEM)");
     flags.Add("--io-threads", &BackendConfig::ioThreads, "Network threads");

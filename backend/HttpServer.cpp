@@ -2,6 +2,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -27,6 +28,7 @@ constexpr std::size_t kMaxBodyBytes = 64 * 1024;
 constexpr std::uint32_t kMaxHeaderBytes = 8 * 1024;
 constexpr auto kIdleTimeout = std::chrono::seconds(120);
 constexpr auto kIoTimeout = std::chrono::seconds(30);
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
 using PlainStream = beast::tcp_stream;
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
@@ -42,9 +44,10 @@ struct HttpServerCore {
     void Stop();
 
     Service& service;
+    std::optional<net::ssl::context> tls;  // outlives the connections, which die with ioc
     net::io_context ioc;
-    std::optional<net::ssl::context> tls;
     tcp::acceptor acceptor;
+    net::steady_timer acceptPause{ioc};
     net::thread_pool workers;
     std::vector<std::thread> threads;
     unsigned short port = 0;
@@ -164,29 +167,32 @@ void HttpServerCore::Accept() {
     acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted) return;
         if (!ec) {
-            socket.set_option(tcp::no_delay(true));
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             if (tls) {
                 std::make_shared<Session<TlsStream>>(*this, std::move(socket), *tls)->Start();
             } else {
                 std::make_shared<Session<PlainStream>>(*this, std::move(socket))->Start();
             }
-        } else {
-            Engine::Debug::LogWarningFormat("accept failed: {0}", ec.message());
+            return Accept();
         }
-        Accept();
+        // Out of descriptors or similar: pause instead of spinning on the error.
+        Engine::Debug::LogWarningFormat("accept failed: {0}", ec.message());
+        acceptPause.expires_after(kAcceptPause);
+        acceptPause.async_wait([this](beast::error_code waitError) {
+            if (!waitError) Accept();
+        });
     });
 }
 
 void HttpServerCore::Stop() {
     if (stopped) return;
     stopped = true;
-    net::post(ioc, [this] {
-        beast::error_code ignored;
-        acceptor.close(ignored);
-    });
     ioc.stop();
     workers.join();
     for (auto& thread : threads) thread.join();
+    beast::error_code ignored;
+    acceptor.close(ignored);  // no thread runs the context any more
 }
 
 HttpServer::HttpServer(Service& service) : impl_(std::make_unique<HttpServerCore>(service)) {

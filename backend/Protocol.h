@@ -41,6 +41,9 @@ enum class Code : int {
     RankRewardAlreadyDrawn = 20302,
 };
 
+// `account_type` of an account bound to WeChat (0 is a guest).
+inline constexpr int kWeChatAccountType = 2;
+
 // A handler's answer: a code with its message, and on success the response record.
 struct Reply {
     Code code = Code::Ok;

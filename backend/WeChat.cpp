@@ -7,7 +7,6 @@ namespace {
 
 constexpr std::string_view kDevPrefix = "devwx-";
 constexpr size_t kMaxOpenIdLength = 64;
-constexpr int kBoundToWeChat = 2;
 
 bool IsOpenIdChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -54,7 +53,7 @@ Reply Bind(const Call& call) {
     const std::string avatar;
     Sqlite::Statement bind(call.db,
                            "UPDATE accounts SET wechat_openid = ?, account_type = ?, nick_name = ?, avatar = ? WHERE uid = ?");
-    bind.BindAll(*openId, kBoundToWeChat, nickName, avatar, call.uid).Run();
+    bind.BindAll(*openId, kWeChatAccountType, nickName, avatar, call.uid).Run();
     return Reply::Success(Json{{"nick_name", nickName}, {"avatar", avatar}});
 }
 

@@ -11,7 +11,6 @@ namespace Star::Backend::Withdraw {
 namespace {
 
 constexpr int kNewPlayerType = 1;
-constexpr int kBoundToWeChat = 2;
 constexpr int kRecordsShown = 50;
 
 bool UsedNewPlayerOption(const Call& call) {
@@ -69,7 +68,7 @@ Reply Withdraw(const Call& call) {
     const auto& options = call.config.withdrawOptions;
     const auto option = std::find_if(options.begin(), options.end(), [&](const WithdrawOption& o) { return skuId && o.skuId == *skuId; });
     if (option == options.end()) return Reply::Refuse(Code::UnknownWithdrawOption, "unknown withdrawal option");
-    if (AccountType(call) != kBoundToWeChat) return Reply::Refuse(Code::NotBoundToWeChat, "the account is not bound to WeChat");
+    if (AccountType(call) != kWeChatAccountType) return Reply::Refuse(Code::NotBoundToWeChat, "the account is not bound to WeChat");
     if (Cash::IsFlagged(call)) return Reply::Refuse(Code::AbnormalBehaviour, "abnormal behaviour detected");
     if (WithdrawalsToday(call) >= call.config.withdrawDailyCount) {
         return Reply::Refuse(Code::WithdrawDailyLimit, "today's withdrawal limit is reached");

@@ -30,7 +30,6 @@ class Timer;
 class TimerInfo;
 class TimerManager;
 } // namespace Timers
-
 namespace SdkBridge {
 class SdkBridgeManager;
 class EventObject;

@@ -7,8 +7,13 @@
 namespace OFramework::Event {
 namespace {
 
-template <class Registry>
-void Append(Registry& registry, const std::string& key, std::shared_ptr<EventInfo> info) {
+// Appends a registration; the key's list is made on its first registration and kept.
+template <class Registry, class Member, class Handler>
+void Add(Registry& registry, const std::string& key, const void* target, Member member, Handler handler) {
+    auto info = std::make_shared<EventInfo>();
+    info->targetHash = TargetHash(target);
+    (*info).*member = std::move(handler);
+    info->eventKey = key;
     auto it = registry.find(key);
     if (it == registry.end()) it = registry.emplace(key, EventInfoList{}).first;
     it->second.list.push_back(std::move(info));
@@ -40,11 +45,7 @@ bool Deliver(Call&& call) {
 } // namespace
 
 void EventDispathcer::RegisterEvent(const std::string& key, EventHandler callback, const void* target) {
-    auto info = std::make_shared<EventInfo>();
-    info->targetHash = TargetHash(target);
-    info->OnSyncEvent = std::move(callback);
-    info->eventKey = key;
-    Append(_eventDics, key, std::move(info));
+    Add(_eventDics, key, target, &EventInfo::OnSyncEvent, std::move(callback));
 }
 
 void EventDispathcer::UnregisterEvent(const std::string& key, const EventHandler& callback) {
@@ -52,11 +53,7 @@ void EventDispathcer::UnregisterEvent(const std::string& key, const EventHandler
 }
 
 void EventDispathcer::RegisterAsyncEvent(const std::string& key, AsyncEventHandler callback, const void* target) {
-    auto info = std::make_shared<EventInfo>();
-    info->targetHash = TargetHash(target);
-    info->OnAsyncEvent = std::move(callback);
-    info->eventKey = key;
-    Append(_asyncEventDics, key, std::move(info));
+    Add(_asyncEventDics, key, target, &EventInfo::OnAsyncEvent, std::move(callback));
 }
 
 void EventDispathcer::UnregisterAsyncEvent(const std::string& key, const AsyncEventHandler& callback) {

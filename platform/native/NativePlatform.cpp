@@ -41,11 +41,21 @@ NativeChannel* NativePlatform::Channel() {
     return channel_.get();
 }
 
+std::weak_ptr<NativeChannel> NativePlatform::WeakChannel() {
+    Channel();
+    return channel_;
+}
+
 NativeSdkSimulator* NativePlatform::Simulator() { return dynamic_cast<NativeSdkSimulator*>(Channel()); }
 
 NativeChannel* NativeChannel::Get() {
     auto* runtime = Runtime::TryCurrent();
     return runtime ? runtime->Service<NativePlatform>().Channel() : nullptr;
+}
+
+std::weak_ptr<NativeChannel> NativeChannel::GetWeak() {
+    auto* runtime = Runtime::TryCurrent();
+    return runtime ? runtime->Service<NativePlatform>().WeakChannel() : std::weak_ptr<NativeChannel>();
 }
 
 } // namespace Engine

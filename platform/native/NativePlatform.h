@@ -27,12 +27,13 @@ public:
     // The channel, made on first use; null in mode None. The simulator reads its settings from
     // the data folder and keeps its analytics log there.
     NativeChannel* Channel();
+    std::weak_ptr<NativeChannel> WeakChannel();
     // The simulator when it is the channel, else null.
     NativeSdkSimulator* Simulator();
 
 private:
     bool made_ = false;
-    std::unique_ptr<NativeChannel> channel_;
+    std::shared_ptr<NativeChannel> channel_;
 };
 
 } // namespace Engine

@@ -50,9 +50,12 @@ struct NativeSdkSimulator::Request {
         if (it == data.end() || it->is_null()) return {};
         return it->is_string() ? it->get<std::string>() : ToJsonText(*it);
     }
+    // A whole number argument, clamped to int32; 0 for anything else.
     std::int32_t Int(int index) const {
         auto it = data.find(Param(index));
-        return it != data.end() && it->is_number() ? it->get<std::int32_t>() : 0;
+        if (it == data.end() || !it->is_number_integer()) return 0;
+        if (it->is_number_unsigned()) return static_cast<std::int32_t>(std::min<std::uint64_t>(it->get<std::uint64_t>(), INT32_MAX));
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(it->get<std::int64_t>(), INT32_MIN, INT32_MAX));
     }
 };
 
@@ -143,7 +146,6 @@ std::string NativeSdkSimulator::Ads(const Request& r) {
 
 void NativeSdkSimulator::Load(std::int32_t type, const std::string& placement) {
     auto& entry = placements_[placement];
-    entry.type = type;
     bool fails = settings_.FailsFor(placement);
     if (entry.loading || (fails && settings_.failure == NativeAdFailure::NeverAnswer)) return;
     if (entry.loaded && !fails) {

@@ -79,7 +79,6 @@ public:
 
 private:
     struct Placement {
-        std::int32_t type = 0; // the SDK's ad type number
         bool loading = false;
         bool loaded = false;
         NativeBand band;

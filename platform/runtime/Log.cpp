@@ -12,6 +12,7 @@ struct LogState {
     std::vector<std::shared_ptr<ILogSink>> sinks;
     ConsoleLogSink console;
     std::atomic<bool> consoleEnabled{true};
+    std::atomic<int> silencingCaptures{0}; // nested captures keep the console quiet until the last ends
 };
 
 LogState& State() {
@@ -55,7 +56,7 @@ void Debug::Write(LogType type, std::string_view message) {
     {
         std::lock_guard lock(state.mutex);
         sinks = state.sinks;
-        if (state.consoleEnabled) state.console.Write(type, message);
+        if (state.consoleEnabled && state.silencingCaptures == 0) state.console.Write(type, message);
     }
     for (auto& sink : sinks) sink->Write(type, message);
 }
@@ -86,12 +87,12 @@ public:
 
 LogCapture::LogCapture(bool silenceConsole) : sink_(std::make_shared<Sink>()), silenced_(silenceConsole) {
     Debug::AddSink(sink_);
-    if (silenced_) Debug::SetConsoleEnabled(false);
+    if (silenced_) ++State().silencingCaptures;
 }
 
 LogCapture::~LogCapture() {
     Debug::RemoveSink(sink_);
-    if (silenced_) Debug::SetConsoleEnabled(true);
+    if (silenced_) --State().silencingCaptures;
 }
 
 std::vector<LogCapture::Entry> LogCapture::Entries() const {

@@ -39,7 +39,8 @@ public:
 
     // Loads after `delaySeconds` of game time; ends with the bridge.
     void LoadAd(const std::string& placement, BridgeAdType adType, double delaySeconds);
-    // Every state goes through here, whoever produces it.
+    // Every state goes through here, whoever produces it. Main thread: the native channel hands
+    // its messages over before they arrive here; the lock still guards the queue.
     void EnqueueAdState(AdsStateMessage adsStateMessage);
 
 protected:

@@ -40,7 +40,7 @@ AndroidChannel::AndroidChannel() = default;
 
 AndroidChannel::~AndroidChannel() {
     if (!channelAdapter) return;
-    mAndroidChannel->SetListener({});
+    if (auto channel = mAndroidChannel.lock()) channel->SetListener({});
     channelAdapter->Detach();
 }
 
@@ -49,19 +49,20 @@ void AndroidChannel::AndroidCall(const std::string& json) { OnReceiveAndroidCall
 void AndroidChannel::OnReceiveAndroidCall(const std::string&) {}
 
 std::optional<std::string> AndroidChannel::CallAndroid(const std::string& json) {
-    if (!mAndroidChannel) return std::nullopt;
-    return mAndroidChannel->Call(json);
+    auto channel = mAndroidChannel.lock();
+    if (!channel) return std::nullopt;
+    return channel->Call(json);
 }
 
 void AndroidChannel::connectionAndroidChannel() {
     if (channelAdapter) return;
-    auto* channel = getAndroidChannel();
+    auto channel = getAndroidChannel().lock();
     if (!channel) return;
     mAndroidChannel = channel;
     channelAdapter = std::make_shared<ChannelAdapter>(this, Engine::Runtime::Current().Loop());
     channel->SetListener([adapter = channelAdapter](const std::string& json) { adapter->call(json); });
 }
 
-Engine::NativeChannel* AndroidChannel::getAndroidChannel() { return Engine::NativeChannel::Get(); }
+std::weak_ptr<Engine::NativeChannel> AndroidChannel::getAndroidChannel() { return Engine::NativeChannel::GetWeak(); }
 
 } // namespace Vesko

@@ -43,12 +43,12 @@ public:
 protected:
     // Registers the adapter with the platform's channel; off Android, or once connected, nothing.
     void connectionAndroidChannel();
-    // The platform's channel object; null off Android.
-    static Engine::NativeChannel* getAndroidChannel();
+    // The platform's channel object; empty off Android.
+    static std::weak_ptr<Engine::NativeChannel> getAndroidChannel();
 
     class ChannelAdapter;
-    // The one channel object of the engine, as obtained when connecting.
-    Engine::NativeChannel* mAndroidChannel = nullptr;
+    // The engine's one channel object, as obtained when connecting; it ends with the engine.
+    std::weak_ptr<Engine::NativeChannel> mAndroidChannel;
     std::shared_ptr<ChannelAdapter> channelAdapter;
 };
 

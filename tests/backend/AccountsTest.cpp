@@ -32,7 +32,7 @@ TEST(BackendAccounts, TokensAreStoredOnlyAsHashes) {
     Star::Backend::Sqlite::Connection db(Star::Backend::DatabasePath(backend.config), 1000);
     Star::Backend::Sqlite::Statement tokens(db, "SELECT token_hash FROM tokens");
     ASSERT_TRUE(tokens.Step());
-    EXPECT_EQ(tokens.Text(0).size(), 64u);
+    EXPECT_EQ(tokens.Text(0).size(), 43u);  // SHA-256 in URL-safe Base64
     EXPECT_EQ(tokens.Text(0).find(client->Token()), std::string::npos);
 }
 

@@ -2,6 +2,7 @@
 // malformed bodies, unknown paths.
 #include <gtest/gtest.h>
 
+#include "platform/runtime/Log.h"
 #include "tests/backend/BackendFixture.h"
 
 namespace StarTest {
@@ -152,6 +153,21 @@ TEST(BackendProtocol, UnknownPathsMethodsAndOversizedBodies) {
     const Answer health = backend.NewClient()->PostRaw("/health", "", "GET");
     EXPECT_EQ(health.status, 200);
     EXPECT_EQ(health.raw, "ok");
+}
+
+TEST(BackendProtocol, KeysAndTokensNeverReachTheLog) {
+    Engine::LogCapture log(true);
+    BackendFixture backend;
+    auto client = backend.Player("device-log");
+    client->Post("/prod/api/user/add_cash", {{"add_cash", 10}});
+    client->PostRaw("/prod/api/user/add_cash", "{\"t\": 1, \"sign\": \"x\", \"params\": \"AAAA\"}");
+    backend.NewClient()->Post("/prod/api/info");
+    ASSERT_GT(log.Entries().size(), 3u);
+    for (const auto& entry : log.Entries()) {
+        for (const std::string& secret : {client->Token(), backend.config.aesKey, backend.config.signKey}) {
+            EXPECT_EQ(entry.message.find(secret), std::string::npos) << entry.message;
+        }
+    }
 }
 
 } // namespace

@@ -79,8 +79,8 @@ TEST_F(Analytics, ObjToDicKeepsTopLevelTextsNumbersAndBooleansAsText) {
 }
 
 TEST(Dict2Json, EachValueKindBecomesItsJson) {
-    EventDict spec{{"a", std::monostate{}}, {"b", true}, {"c", 3}};
-    EXPECT_EQ(StatsController::Dict2JsonObject(&spec).dump(), R"({"a":"","b":true,"c":3})");
+    EventDict mixed{{"a", std::monostate{}}, {"b", true}, {"c", 3}};
+    EXPECT_EQ(StatsController::Dict2JsonObject(&mixed).dump(), R"({"a":"","b":true,"c":3})");
     EventDict all{{"f", 0.1f},          {"i", std::int32_t{-4}}, {"l", std::int64_t{9000000000}},
                   {"d", 2.25},          {"s", "text"s},           {"o", Json{{"x", 1}}},
                   {"arr", Json{1, 2}}};
@@ -90,7 +90,7 @@ TEST(Dict2Json, EachValueKindBecomesItsJson) {
     EXPECT_EQ(StatsController::Dict2Json(&empty), "");
     EXPECT_EQ(StatsController::Dict2Json(nullptr), "");
     EXPECT_EQ(StatsController::Dict2JsonObject(nullptr).dump(), "{}");
-    EXPECT_EQ(StatsController::Dict2Json(&spec), R"({"a":"","b":true,"c":3})");
+    EXPECT_EQ(StatsController::Dict2Json(&mixed), R"({"a":"","b":true,"c":3})");
 }
 
 TEST_F(Analytics, StatsOperationsSendTheirArguments) {

@@ -319,3 +319,15 @@ TEST(ChannelOffAndroid, NoCallIsMadeAndEveryOperationFallsBack) {
     EXPECT_EQ(log.Count(Engine::LogType::Error), 0u);
     EXPECT_TRUE(log.Contains("AddApiError : u : down code : 0"));
 }
+
+TEST(ChannelLifetime, AnSdkObjectMayOutliveTheEngineAndItsChannel) {
+    auto rt = std::make_unique<Engine::FakeTimeRuntime>();
+    auto* channel = new StarTest::ScriptedChannel;
+    Engine::NativePlatform::Current().Install(std::unique_ptr<Engine::NativeChannel>(channel));
+    auto sdk = std::make_unique<VeskoSDK>();
+    rt.reset(); // the channel ends with the engine
+    Engine::LogCapture log(true);
+    EXPECT_FALSE(sdk->ads->IsInitSuccessful());
+    EXPECT_EQ(sdk->stats->GetUserGroup(), "default");
+    sdk.reset();
+}

@@ -114,3 +114,15 @@ TEST(Application, PauseAndQuitNotices) {
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(Application::IsQuitting());
 }
+
+TEST(Log, NestedCapturesSeeEveryLineAndKeepTheConsoleQuietUntilTheLastEnds) {
+    LogCapture outer(true);
+    {
+        LogCapture inner(true);
+        Debug::LogWarning("inside");
+        EXPECT_TRUE(inner.Contains(LogType::Warning, "inside"));
+    }
+    Debug::LogFormat("after {0:N0}", 1234);
+    EXPECT_TRUE(outer.Contains(LogType::Warning, "inside"));
+    EXPECT_TRUE(outer.Contains(LogType::Log, "after 1,234"));
+}
