@@ -155,9 +155,10 @@ Engine::Task<std::optional<ServerResponse<BindResponse>>> ServerManager::Bind() 
     state.m_BindFinish = false;
     co_await SignAsync();
     const double deadline = Engine::Time::realtimeSinceStartupAsDouble() + kBindTimeoutSeconds;
-    co_await Engine::WaitUntil([deadline] {
+    const auto ended = [deadline] {
         return ServerState::Current().m_BindFinish || Engine::Time::realtimeSinceStartupAsDouble() >= deadline;
-    });
+    };
+    co_await Engine::WaitUntil(ended);
     auto& after = ServerState::Current();
     if (!after.m_BindFinish) ODebug::LogWarning("The WeChat binding got no answer in time");
     co_return after.m_BindRes;
