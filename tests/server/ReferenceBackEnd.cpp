@@ -9,12 +9,6 @@ namespace {
 
 constexpr std::string_view kListening = "star-backend listening on ";
 
-// The build folder: CTest says where; a test run by hand from the top folder uses the debug build.
-std::filesystem::path BinaryDir() {
-    if (const char* dir = std::getenv("STAR_BINARY_DIR"); dir && *dir) return dir;
-    return SourceDir() / "build/debug";
-}
-
 } // namespace
 
 ReferenceBackEnd::ReferenceBackEnd() {
