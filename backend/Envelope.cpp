@@ -33,16 +33,27 @@ std::string Encrypt(std::string_view plain, const ProtocolKeys& keys) {
 
 Reply Malformed(Code code, std::string message) { return Reply::Refuse(code, std::move(message)); }
 
-} // namespace
+struct Decrypted {
+    std::string plain;
+    Crypto::Bytes iv;
+};
 
-std::optional<std::string> DecryptData(std::string_view data, const ProtocolKeys& keys) {
+std::optional<Decrypted> DecryptWithIv(std::string_view data, const ProtocolKeys& keys) {
     const auto bytes = Crypto::Base64UrlDecode(data);
     if (!bytes || bytes->size() < kIvSize + kBlockSize || (bytes->size() - kIvSize) % kBlockSize != 0) return std::nullopt;
-    const Crypto::Bytes iv(bytes->begin(), bytes->begin() + kIvSize);
+    Crypto::Bytes iv(bytes->begin(), bytes->begin() + kIvSize);
     const Crypto::Bytes cipher(bytes->begin() + kIvSize, bytes->end());
     const auto plain = Crypto::AesCfbDecrypt(Crypto::ToBytes(keys.aesKey), iv, cipher);
     if (!plain) return std::nullopt;
-    return Crypto::ToString(*plain);
+    return Decrypted{Crypto::ToString(*plain), std::move(iv)};
+}
+
+} // namespace
+
+std::optional<std::string> DecryptData(std::string_view data, const ProtocolKeys& keys) {
+    auto decrypted = DecryptWithIv(data, keys);
+    if (!decrypted) return std::nullopt;
+    return std::move(decrypted->plain);
 }
 
 std::variant<DecodedRequest, Reply> DecodeEnvelope(std::string_view body, const ProtocolKeys& keys) {
@@ -58,15 +69,17 @@ std::variant<DecodedRequest, Reply> DecodeEnvelope(std::string_view body, const 
     if (sign == envelope.end() || !sign->is_string()) return Malformed(Code::MalformedEnvelope, "\"sign\" must be a string");
     if (params == envelope.end() || !params->is_string()) return Malformed(Code::MalformedEnvelope, "\"params\" must be a string");
 
-    const auto inner = DecryptData(params->get_ref<const std::string&>(), keys);
-    if (!inner) return Malformed(Code::MalformedParams, "\"params\" is not valid encrypted text");
+    const auto decrypted = DecryptWithIv(params->get_ref<const std::string&>(), keys);
+    if (!decrypted) return Malformed(Code::MalformedParams, "\"params\" is not valid encrypted text");
+    const std::string& inner = decrypted->plain;
 
     DecodedRequest request;
     request.t = t->get<std::int64_t>();
     request.sign = sign->get<std::string>();
     // The signature covers the exact decrypted bytes; nothing is parsed before it is checked.
-    if (!SameText(request.sign, Sign(*inner, keys.signKey, request.t))) return Malformed(Code::BadSignature, "bad signature");
-    std::optional<Json> object = Engine::ParseJson(*inner);
+    if (!SameText(request.sign, Sign(inner, keys.signKey, request.t))) return Malformed(Code::BadSignature, "bad signature");
+    request.replayKey = request.sign + ":" + Crypto::Base64UrlEncode(decrypted->iv);
+    std::optional<Json> object = Engine::ParseJson(inner);
     if (!object || !object->is_object()) return Malformed(Code::MalformedParams, "\"params\" does not hold a JSON object");
     request.params = std::move(*object);
     return request;

@@ -20,6 +20,9 @@ struct ProtocolKeys {
 struct DecodedRequest {
     std::int64_t t = 0;
     std::string sign;
+    // Names this very envelope: its signature with the IV it was encrypted under. A resent
+    // envelope repeats it; the same request encrypted again (a fresh IV) does not.
+    std::string replayKey;
     Json params;  // the inner object
 };
 

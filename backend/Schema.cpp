@@ -71,6 +71,12 @@ CREATE TABLE seen_requests (
 ) WITHOUT ROWID;
 CREATE INDEX seen_requests_by_t ON seen_requests(t);
 )sql",
+    // A resent envelope is known by its signature and IV, so that the game may send the same
+    // request twice in one second (two equal rewards) and have both counted.
+    R"sql(
+DELETE FROM seen_requests;
+ALTER TABLE seen_requests RENAME COLUMN sign TO replay_key;
+)sql",
 };
 
 int UserVersion(Sqlite::Connection& db) {

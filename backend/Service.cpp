@@ -134,8 +134,8 @@ Reply Service::Run(const Route& route, const DecodedRequest& request, std::int64
         Sqlite::Transaction transaction(db, writes ? Sqlite::Transaction::Mode::Immediate : Sqlite::Transaction::Mode::Read);
         if (route.effect == Effect::Changes) {
             // The replay mark commits with the request's own changes: a body counts once or not at all.
-            Sqlite::Statement seen(db, "INSERT INTO seen_requests (sign, t) VALUES (?, ?) ON CONFLICT DO NOTHING");
-            seen.BindAll(request.sign, request.t).Run();
+            Sqlite::Statement seen(db, "INSERT INTO seen_requests (replay_key, t) VALUES (?, ?) ON CONFLICT DO NOTHING");
+            seen.BindAll(request.replayKey, request.t).Run();
             if (db.Changes() == 0) return Reply::Refuse(Code::Replayed, "this request was already received");
         }
 

@@ -42,6 +42,23 @@ void ReportUserId() {
     }
 }
 
+// Posts up to kAttempts times, one attempt right after the other, until one answers; `failed`
+// hears of each attempt that fails, with its 0-based index.
+template <class T>
+Engine::Task<std::optional<ServerResponse<T>>> PostWithAttempts(const char* api, Engine::Json request,
+                                                               std::function<void(int, const std::string&)> failed) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string error;
+        try {
+            co_return co_await ServerManager::PostDataAsync<T>(api, request, false);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        failed(attempt, error);
+    }
+    co_return std::nullopt;
+}
+
 // Subscribes OnAuthResult to the native SDK's authorisation results, once per auth controller.
 void ListenForAuthResults(Vesko::VeskoSDK& sdk) {
     auto& state = ServerState::Current();
@@ -97,15 +114,11 @@ Engine::Task<bool> ServerManager::LoginAsync() {
     } else {
         const LoginRequest request{GetAndroidID()};
         ODebug::Log("=======deviceid" + request.device_id);
-        std::optional<ServerResponse<LoginResponse>> response;
-        for (int attempt = 0; attempt < kAttempts && !response; ++attempt) {
-            try {
-                response = co_await PostDataAsync<LoginResponse>(ApiPath::Login, Engine::ToJson(request), false);
-            } catch (const std::exception& e) {
-                ODebug::LogError("======={0}", std::string(e.what()));
-                Toast(Engine::Format("登陆失败，尝试第{0}次重试", attempt));
-            }
-        }
+        const auto failed = [](int attempt, const std::string& error) {
+            ODebug::LogError("======={0}", error);
+            Toast(Engine::Format("登陆失败，尝试第{0}次重试", attempt));
+        };
+        const auto response = co_await PostWithAttempts<LoginResponse>(ApiPath::Login, Engine::ToJson(request), failed);
         if (!response || response->code == ResultCode::LoginStopped) co_return false;
         if (response->code == ResultCode::Success) {
             if (!response->data) throw ResponseFormatException("The login answer has no token");
@@ -120,15 +133,11 @@ Engine::Task<bool> ServerManager::LoginAsync() {
 Engine::Task<std::optional<UserInfo>> ServerManager::GetUserInfo() {
     const UserInfoRequest request{GetAndroidID()};
     ODebug::LogWarning("=======deviceid  " + request.android_id);
-    std::optional<ServerResponse<UserInfoResponse>> response;
-    for (int attempt = 0; attempt < kAttempts && !response; ++attempt) {
-        try {
-            response = co_await PostDataAsync<UserInfoResponse>(ApiPath::Info, Engine::ToJson(request), false);
-        } catch (const std::exception& e) {
-            Toast(Engine::Format("获取用户数据失败，尝试第{0}次重试", attempt));
-            ODebug::LogError("======={0}", std::string(e.what()));
-        }
-    }
+    const auto failed = [](int attempt, const std::string& error) {
+        Toast(Engine::Format("获取用户数据失败，尝试第{0}次重试", attempt));
+        ODebug::LogError("======={0}", error);
+    };
+    const auto response = co_await PostWithAttempts<UserInfoResponse>(ApiPath::Info, Engine::ToJson(request), failed);
     if (!response || response->code != ResultCode::Success || !response->data) co_return std::nullopt;
     const UserInfoResponse& data = *response->data;
     if (IServerPlayerRecords* records = Records()) {
@@ -146,9 +155,10 @@ Engine::Task<std::optional<ServerResponse<BindResponse>>> ServerManager::Bind() 
     state.m_BindFinish = false;
     co_await SignAsync();
     const double deadline = Engine::Time::realtimeSinceStartupAsDouble() + kBindTimeoutSeconds;
-    co_await Engine::WaitUntil([deadline] {
+    const auto ended = [deadline] {
         return ServerState::Current().m_BindFinish || Engine::Time::realtimeSinceStartupAsDouble() >= deadline;
-    });
+    };
+    co_await Engine::WaitUntil(ended);
     auto& after = ServerState::Current();
     if (!after.m_BindFinish) ODebug::LogWarning("The WeChat binding got no answer in time");
     co_return after.m_BindRes;

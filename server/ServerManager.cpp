@@ -143,7 +143,7 @@ Engine::Task<std::string> ServerManager::GetRequestAsync(std::string url, bool w
 }
 
 Engine::Task<std::string> ServerManager::GetDataAsync(std::string url, bool withBlock) {
-    co_return co_await GetRequestAsync(std::move(url), withBlock);
+    return GetRequestAsync(std::move(url), withBlock);
 }
 
 // ---- Answers ----------------------------------------------------------------------------------

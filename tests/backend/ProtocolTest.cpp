@@ -95,6 +95,19 @@ TEST(BackendProtocol, RefusesAReplayedBodyButNotAFreshOne) {
     EXPECT_EQ(client->PostRaw("/prod/api/user/add_cash", body).code, CodeOf(Code::StaleTimestamp));
 }
 
+TEST(BackendProtocol, TheSameRequestEncryptedTwiceInOneSecondCountsTwice) {
+    BackendFixture backend;
+    auto client = backend.Player("device-twice");
+    const std::string inner = client->InnerText({{"add_cash", 20}});
+    const Star::Backend::ProtocolKeys keys{backend.config.aesKey, backend.config.signKey};
+    // Two equal rewards claimed within a second: same inner text, same t, fresh IVs.
+    const Answer first = client->PostRaw("/prod/api/user/add_cash", Star::Backend::EncodeEnvelope(inner, backend.clock.Now(), keys));
+    const Answer second = client->PostRaw("/prod/api/user/add_cash", Star::Backend::EncodeEnvelope(inner, backend.clock.Now(), keys));
+    ASSERT_EQ(first.code, 0) << first.raw;
+    ASSERT_EQ(second.code, 0) << second.raw;
+    EXPECT_EQ(second.data.at("cash"), 40);
+}
+
 TEST(BackendProtocol, ARepeatedReadIsAnsweredAgain) {
     BackendFixture backend;
     auto client = backend.Player("device-reads");

@@ -47,8 +47,9 @@ class Client:
         self.aes_key = aes_key.encode()
         self.sign_key = sign_key
         self.token = ""
+        self.last_body = b""
 
-    def post(self, path, fields, t):
+    def post(self, path, fields, t, resend=False):
         inner = dict(fields)
         inner["version"] = "1"
         if self.token:
@@ -56,7 +57,8 @@ class Client:
         inner_text = json.dumps(inner, indent=2, ensure_ascii=False)
         sign = hashlib.md5((inner_text + self.sign_key + str(t)).encode()).hexdigest()
         envelope = {"t": t, "sign": sign, "params": encrypt(self.aes_key, inner_text.encode())}
-        body = json.dumps(envelope, indent=2).encode()
+        body = self.last_body if resend else json.dumps(envelope, indent=2).encode()
+        self.last_body = body
         self.connection.request("POST", "/prod" + path, body, {"Content-Type": "application/json"})
         response = self.connection.getresponse()
         answer = json.loads(response.read())
@@ -104,14 +106,17 @@ def main():
     code, data = client.post("/api/user/add_cash", {"add_cash": 30}, now)
     expect(code == 0 and data == {"cash": 30}, f"add_cash answered {code} {data}")
 
-    code, _ = client.post("/api/user/add_cash", {"add_cash": 30}, now)
-    expect(code != 0, "a replayed body is refused")
+    code, _ = client.post("/api/user/add_cash", {"add_cash": 30}, now, resend=True)
+    expect(code != 0, "a resent envelope is refused")
+
+    code, data = client.post("/api/user/add_cash", {"add_cash": 30}, now)
+    expect(code == 0 and data == {"cash": 60}, f"the same request encrypted again counts: {code} {data}")
 
     code, data = client.post("/api/user/wechat/bind", {"auth_code": "devwx-python"}, now)
     expect(code == 0 and data == {"nick_name": "微信用户python", "avatar": ""}, f"bind answered {code} {data}")
 
     code, data = client.post("/api/withdraw", {"android_id": "python-device", "sku_id": 1}, now)
-    expect(code == 0 and data["cash"] == 0 and [item["sku_id"] for item in data["items"]] == [2, 3],
+    expect(code == 0 and data["cash"] == 30 and [item["sku_id"] for item in data["items"]] == [2, 3],
            f"withdraw answered {code} {data}")
 
     code, data = client.post("/api/withdraw/records", {}, now)

@@ -42,7 +42,7 @@ TEST_F(AccountTest, TheClockIsSetFromTheServersTime) {
     EXPECT_EQ(ServerManager::ServerTime()->Record().timeStamp, 1767229200);
     EXPECT_EQ(ServerManager::ServerTime()->Today(), Engine::DateTime(2026, 1, 1, 0, 0, 0, Engine::DateTimeKind::Utc));
     EXPECT_TRUE(log.Contains("SeverTime 2026-01-01 01:00:00 1767229200"));
-    EXPECT_EQ(Run(ServerManager::GetTimeFromServer())->current_time, 1767229200);
+    EXPECT_EQ(Run(ServerManager::GetTimeFromServer()).value().current_time, 1767229200);
 }
 
 TEST_F(AccountTest, AFailedTimeRequestFallsBackToTheDevicesUtcTime) {
@@ -169,7 +169,7 @@ TEST_F(BindTest, ABindRunsTheSignTheNativeAuthorisationAndTheBindRequest) {
     const auto response = Run(ServerManager::Bind());
     ASSERT_TRUE(response);
     EXPECT_EQ(response->code, 0);
-    EXPECT_EQ(response->data->nick_name, "微信ayer");
+    EXPECT_EQ(response->data.value().nick_name, "微信ayer");
     EXPECT_EQ(toasts, (std::vector<std::string>{"绑定成功"}));
     EXPECT_EQ(records->calls,
               (std::vector<std::string>{"Avatar=https://py.example/wx.png", "NickName=微信ayer", "AccountType=2"}));

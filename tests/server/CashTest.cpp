@@ -66,7 +66,7 @@ TEST_F(CashTest, AWithdrawalSetsTheBalanceBeforeTheCallerSeesTheAnswer) {
     auto withdraw = ServerManager::Withdraw(1);
     ASSERT_TRUE(Pump([&withdraw] { return withdraw.IsCompleted(); }));
     EXPECT_EQ(records->calls, (std::vector<std::string>{"Cash=70"}));
-    EXPECT_EQ(withdraw.Result().data->cash, 70);
+    EXPECT_EQ(withdraw.Result().data.value().cash, 70);
     EXPECT_EQ(python.Requests()[0]["inner"]["android_id"], ServerManager::GetAndroidID());
 
     for (int code : {20201, 20202, 20203, 20204}) {
@@ -87,11 +87,11 @@ TEST_F(CashTest, RankAndWithdrawalListsAreAbsentForAResultCodeAndEmptyListsStayE
     python.Script("/api/withdraw/list", Json::array({Code(10006)}));
     python.Script("/api/withdraw/records", Json::array({Code(10006), Json{{"code", 0}, {"data", {{"items", Json::array()}}}}}));
     EXPECT_EQ(Run(ServerManager::RankList()), std::nullopt);
-    EXPECT_EQ(Run(ServerManager::RankList())->rank_list.size(), 0u);
+    EXPECT_EQ(Run(ServerManager::RankList()).value().rank_list.size(), 0u);
     EXPECT_EQ(Run(ServerManager::RankDrawReward()), std::nullopt);
     EXPECT_EQ(Run(ServerManager::WithdrawList()), std::nullopt);
     EXPECT_EQ(Run(ServerManager::WithdrawRecord()), std::nullopt);
-    EXPECT_EQ(Run(ServerManager::WithdrawRecord())->items.size(), 0u);
+    EXPECT_EQ(Run(ServerManager::WithdrawRecord()).value().items.size(), 0u);
 }
 
 TEST_F(CashTest, TransportFailuresOfTheOtherEndpointsReachTheCaller) {

@@ -1,7 +1,8 @@
 #pragma once
 // A program run beside a test (the Python interop server, the reference back end): started
 // with its output on a pipe that a thread drains, so the child never blocks on a full pipe; a
-// test waits for a line it prints. Ended with SIGTERM when the object goes.
+// test waits for a line it prints. Ended with SIGTERM when the object goes, or when the test
+// process ends.
 #include <sys/types.h>
 
 #include <chrono>
@@ -17,7 +18,8 @@ namespace StarTest {
 
 class ChildProcess {
 public:
-    // Runs `argv[0]` (a path) with its standard output and error on one pipe.
+    // Runs `argv[0]` (a path) with its standard output and error on one pipe; a program that
+    // cannot be run ends at once with status 127.
     explicit ChildProcess(std::vector<std::string> argv);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;

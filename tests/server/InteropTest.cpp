@@ -49,15 +49,15 @@ TEST_F(Interop, CashRankAndWithdrawalRecordsCrossInBothDirections) {
     StoreToken("py-token-cash");
     Run(ServerManager::Initialize());
 
-    EXPECT_EQ(Run(ServerManager::AddCash(30))->cash, 30);
-    EXPECT_EQ(Run(ServerManager::AddCash(45))->cash, 75);
+    EXPECT_EQ(Run(ServerManager::AddCash(30)).value().cash, 30);
+    EXPECT_EQ(Run(ServerManager::AddCash(45)).value().cash, 75);
     EXPECT_TRUE(Run(ServerManager::AddCash(std::string("推送的数据 \"quoted\"\n"))));
 
     const auto rank = Run(ServerManager::RankList());
     ASSERT_EQ(rank->rank_list.size(), 2u);
     EXPECT_EQ(rank->rank_list[0].nick_name, "第一名");
     EXPECT_EQ(rank->rank_list[1].add_fans, 90);
-    EXPECT_EQ(Run(ServerManager::RankDrawReward())->reward_cash, 1000);
+    EXPECT_EQ(Run(ServerManager::RankDrawReward()).value().reward_cash, 1000);
 
     const auto options = Run(ServerManager::WithdrawList());
     ASSERT_EQ(options->items.size(), 2u);
@@ -65,9 +65,9 @@ TEST_F(Interop, CashRankAndWithdrawalRecordsCrossInBothDirections) {
     EXPECT_EQ(options->items[1].amount_text, "50");
     const auto withdrawal = Run(ServerManager::Withdraw(1));
     EXPECT_EQ(withdrawal.code, 0);
-    EXPECT_EQ(withdrawal.data->cash, 70);
+    EXPECT_EQ(withdrawal.data.value().cash, 70);
     EXPECT_EQ(records->calls, (std::vector<std::string>{"Cash=70"}));
-    EXPECT_EQ(Run(ServerManager::WithdrawRecord())->items.at(0).title, "新人红包提现");
+    EXPECT_EQ(Run(ServerManager::WithdrawRecord()).value().items.at(0).title, "新人红包提现");
 
     const Json requests = python.Requests();
     for (const auto& request : requests) EXPECT_EQ(request["problems"], Json::array()) << request["path"];

@@ -135,7 +135,7 @@ TEST_F(PipelineTest, TheEnvelopeIsPostedAsJsonToTheBaseUrlAndTheEndpointPath) {
     EXPECT_EQ(request.Header("Content-Type"), "application/json");
     EXPECT_EQ(request.body, Engine::ToJsonText(LastEnvelope(), true)); // indented, as signed
     EXPECT_EQ(Decrypt(LastEnvelope()).object["add_cash"], 7);
-    EXPECT_EQ(response.data->cash, 7);
+    EXPECT_EQ(response.data.value().cash, 7);
     EXPECT_EQ(hooks, (std::vector<std::string>{"request 1 received 0", "response 1"}));
 }
 
@@ -177,8 +177,8 @@ TEST_F(PipelineTest, AnswersBecomeTypedResponsesAndResultCodesAreNoErrors) {
         EXPECT_EQ(response.message, c.message);
         ASSERT_EQ(response.data.has_value(), c.cash.has_value());
         if (c.cash) {
-            EXPECT_EQ(response.data->cash, *c.cash);
-            EXPECT_EQ(response.data->name, c.name_);
+            EXPECT_EQ(response.data.value().cash, *c.cash);
+            EXPECT_EQ(response.data.value().name, c.name_);
         }
         EXPECT_TRUE(log.Contains("response.code = " + std::to_string(c.code)));
     }

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Fails when a lambda is written inside a co_await expression.
+"""Fails on the two coroutine forms that GCC 12 miscompiles.
 
-GCC 12 destroys a closure that is a temporary of a co_await expression twice, so its captures
-are destroyed twice (a shared_ptr capture becomes a use-after-free). Name the lambda in a local
-first: `auto ready = [p] { ... }; co_await WaitUntil(ready);`.
+- A lambda written inside a co_await expression: the closure is destroyed twice, so its captures
+  are too (a shared_ptr capture becomes a use-after-free). Name the lambda in a local first:
+  `auto ready = [p] { ... }; co_await WaitUntil(ready);`.
+- A co_await in the condition of an `if`: the coroutine crashes when it resumes there. Await
+  into a local first: `bool ok = co_await Ask(); if (ok) ...`.
 """
 import pathlib
 import re
@@ -36,6 +38,21 @@ def statements_with_co_await(text):
         yield text.count("\n", 0, match.start()) + 1, text[start:end]
 
 
+def if_conditions(text):
+    """Yields (line, text) of each if-condition."""
+    for match in re.finditer(r"\bif\s*(constexpr\s*)?\(", text):
+        start = match.end()
+        depth = 1
+        end = start
+        while end < len(text) and depth:
+            if text[end] == "(":
+                depth += 1
+            elif text[end] == ")":
+                depth -= 1
+            end += 1
+        yield text.count("\n", 0, match.start()) + 1, text[start:end - 1]
+
+
 def main():
     problems = []
     for folder in FOLDERS:
@@ -46,10 +63,13 @@ def main():
             for line, expression in statements_with_co_await(text):
                 if LAMBDA.search(expression):
                     problems.append(f"{path.relative_to(ROOT)}:{line}: lambda inside a co_await expression")
+            for line, condition in if_conditions(text):
+                if re.search(r"\bco_await\b", condition):
+                    problems.append(f"{path.relative_to(ROOT)}:{line}: co_await in an if condition")
     for p in problems:
         print(p)
     if problems:
-        print(__doc__.strip().splitlines()[0])
+        print(__doc__.strip())
         return 1
     return 0
 
