@@ -6,6 +6,7 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Layout.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneGraph.h"
 
@@ -47,19 +48,14 @@ std::string Component::TypeName() const {
 
 Node* Component::LayoutNode(std::string_view path) const {
     Node* found = node_->Find(path);
-    if (!found) {
-        const auto& layout = SceneGraph::Current().CurrentLayoutName();
-        Debug::LogWarning("Layout " + (layout.empty() ? std::string("(code)") : layout) + ": " + TypeName() +
-                          " on " + NodePath(*node_) + " names a missing element \"" + std::string(path) + "\"");
-    }
+    if (!found)
+        Layouts::LogWarning(TypeName() + " on " + NodePath(*node_) + " names a missing element \"" + std::string(path) + "\"");
     return found;
 }
 
 void LogMissingLayoutComponent(const Component& from, std::string_view path, std::string_view type) {
-    const auto& layout = SceneGraph::Current().CurrentLayoutName();
-    Debug::LogWarning("Layout " + (layout.empty() ? std::string("(code)") : layout) + ": " + from.TypeName() +
-                      " on " + NodePath(from.GetNode()) + " expects a " + std::string(type) + " at \"" +
-                      std::string(path) + "\"");
+    Layouts::LogWarning(from.TypeName() + " on " + NodePath(from.GetNode()) + " expects a " + std::string(type) +
+                        " at \"" + std::string(path) + "\"");
 }
 
 // Brings the callbacks in line with the state: Awake once the node is active in the hierarchy,
@@ -112,19 +108,8 @@ void Component::EndLifetimeForNode() {
     EndLifetime();
 }
 
-void Component::RequestDestroy(bool immediate) {
-    if (destroyed_) return;
-    if (immediate) {
-        RunDestroy();
-        return;
-    }
-    if (destroyQueued_) return;
-    destroyQueued_ = true;
-    SceneGraph::Current().QueueDestroy(this);
-}
-
 // Disable, OnDestroy, end the lifetime, then leave the node (which deletes the component).
-void Component::RunDestroy() {
+void Component::DestroyNow() {
     if (destroyed_ || IsDestroying()) return;
     WeakRef<Component> self(this);
     MarkDestroying();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -75,7 +76,7 @@ protected:
     template <class T>
     T* LayoutComponent(std::string_view path) const;
 
-    void RequestDestroy(bool immediate) override;
+    void DestroyNow() override;
 
 private:
     friend class Node;
@@ -85,7 +86,6 @@ private:
     void RunStart();
     void RunUpdate();
     void RunLateUpdate();
-    void RunDestroy();
     // The node's teardown: OnDestroy (when awoken) and the end of the lifetime.
     void RunOnDestroyForNode();
     void EndLifetimeForNode();
@@ -100,10 +100,30 @@ private:
     bool wantsLateUpdate_ = false;
     int updateSlot_ = -1;
     int lateSlot_ = -1;
-    bool destroyQueued_ = false;
     bool destroyed_ = false;
 };
 
 void LogMissingLayoutComponent(const Component& from, std::string_view path, std::string_view type);
+
+// dynamic_cast<T*> for components, remembered per concrete type: the UI asks every node for
+// its graphics, groups and handlers on every raycast, and a plain dynamic_cast compares type
+// names. A concrete type places its bases at fixed offsets, so the offset is remembered.
+template <class T>
+T* ComponentCast(Component* component) {
+    if (!component) return nullptr;
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+        bool matches;
+    };
+    static thread_local std::vector<Entry> cache;
+    const std::type_info* type = &typeid(*component);
+    char* base = reinterpret_cast<char*>(component);
+    for (const Entry& e : cache)
+        if (e.type == type) return e.matches ? reinterpret_cast<T*>(base + e.offset) : nullptr;
+    T* cast = dynamic_cast<T*>(component);
+    cache.push_back({type, cast ? reinterpret_cast<char*>(cast) - base : 0, cast != nullptr});
+    return cast;
+}
 
 } // namespace Engine

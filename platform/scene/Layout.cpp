@@ -16,10 +16,6 @@ struct PendingComponent {
     const Json* properties;
 };
 
-void Warn(const std::string& layout, const std::string& message) {
-    Debug::LogWarning("Layout " + layout + ": " + message);
-}
-
 Node* Build(const std::shared_ptr<const Json>& document, const Json& json, Node* parent, Scene* scene,
             const std::string& layout, std::vector<PendingComponent>& pending) {
     std::string name = "Node";
@@ -32,7 +28,7 @@ Node* Build(const std::shared_ptr<const Json>& document, const Json& json, Node*
         if (auto it = json.find("layer"); it != json.end()) node->SetLayer(it->get<int>());
         if (auto it = json.find("rect"); it != json.end()) ReadRect(*node, *it);
     } catch (const std::exception& e) {
-        Warn(layout, "bad rect on " + NodePath(*node) + ": " + e.what());
+        LogWarning(layout, "bad rect on " + NodePath(*node) + ": " + e.what());
     }
     if (auto it = json.find("components"); it != json.end() && it->is_array()) {
         for (auto& entry : *it) {
@@ -41,7 +37,7 @@ Node* Build(const std::shared_ptr<const Json>& document, const Json& json, Node*
                                    : std::string();
             auto component = ComponentRegistry::Create(type);
             if (!component) {
-                Warn(layout, "unknown component type \"" + type + "\" on " + NodePath(*node));
+                LogWarning(layout, "unknown component type \"" + type + "\" on " + NodePath(*node));
                 continue;
             }
             pending.push_back({node->AddComponent(std::move(component)), &entry});
@@ -61,7 +57,7 @@ Node* Build(const std::shared_ptr<const Json>& document, const Json& json, Node*
 Node* Instantiate(const std::shared_ptr<const Json>& document, const Json& json, Node* parent,
                   const std::string& layoutName, Scene* scene) {
     if (!json.is_object()) {
-        Warn(layoutName, "a layout node must be a JSON object");
+        LogWarning(layoutName, "a layout node must be a JSON object");
         return nullptr;
     }
     auto& graph = SceneGraph::Current();
@@ -77,7 +73,7 @@ Node* Instantiate(const std::shared_ptr<const Json>& document, const Json& json,
         try {
             c->Deserialize(*p.properties);
         } catch (const std::exception& e) {
-            Warn(layoutName, "bad properties of " + c->TypeName() + " on " + NodePath(c->GetNode()) + ": " + e.what());
+            LogWarning(layoutName, "bad properties of " + c->TypeName() + " on " + NodePath(c->GetNode()) + ": " + e.what());
         }
     }
     graph.SetCurrentLayoutName(previous);
@@ -134,6 +130,22 @@ std::optional<Color> ReadColor(const Json& v) {
     }
     return std::nullopt;
 }
+
+std::optional<int> ReadEnum(const Json& v, std::initializer_list<const char*> names) {
+    if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < static_cast<int>(names.size())) return v.get<int>();
+    int i = 0;
+    for (const char* name : names) {
+        if (v.is_string() && v == name) return i;
+        ++i;
+    }
+    return std::nullopt;
+}
+
+void LogWarning(const std::string& layoutName, const std::string& message) {
+    Debug::LogWarning("Layout " + (layoutName.empty() ? std::string("(code)") : layoutName) + ": " + message);
+}
+
+void LogWarning(const std::string& message) { LogWarning(SceneGraph::Current().CurrentLayoutName(), message); }
 
 void ReadRect(Node& node, const Json& rect) {
     auto vector = [&rect](const char* key) -> std::optional<Vector2> {

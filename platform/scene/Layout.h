@@ -7,6 +7,7 @@
 //    "children": [ ... ]}
 // The whole tree is built and every component has read its properties before any of them
 // awakes, so components may look up other elements by child path in Deserialize.
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,8 +38,14 @@ Node* Clone(const Node& original, Node* parent);
 std::optional<Vector2> ReadVector2(const Json& value);
 std::optional<Vector3> ReadVector3(const Json& value);
 std::optional<Color> ReadColor(const Json& value);
+// An enumeration written as its number or as one of `names` (in the enumeration's order).
+std::optional<int> ReadEnum(const Json& value, std::initializer_list<const char*> names);
 // Reads the rect transform members of a layout node's "rect" into `node`.
 void ReadRect(Node& node, const Json& rect);
+
+// Logs "Layout <name>: <message>" for the layout being instantiated ("(code)" outside one).
+void LogWarning(const std::string& message);
+void LogWarning(const std::string& layoutName, const std::string& message);
 
 } // namespace Layouts
 } // namespace Engine

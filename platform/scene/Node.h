@@ -115,7 +115,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyed_) return t;
         return nullptr;
     }
     template <class T>
@@ -127,7 +127,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyed_) out.push_back(t);
         return out;
     }
     // The first T on this node or beneath it (parents first).
@@ -164,7 +164,7 @@ public:
     void SetSource(LayoutSource source) { source_ = std::move(source); }
 
 protected:
-    void RequestDestroy(bool immediate) override;
+    void DestroyNow() override;
 
 private:
     friend class Component;
@@ -181,7 +181,6 @@ private:
     void UpdateTransformCache() const;
     void NotifyDimensionsChanged();
     void NotifyChildrenChangedOnSelf();
-    void DestroyNow();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
@@ -209,7 +208,6 @@ private:
     mutable Matrix2D localToWorld_{};
 
     LayoutSource source_;
-    bool destroyQueued_ = false;
 };
 
 template <class T>
