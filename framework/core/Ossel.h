@@ -3,8 +3,10 @@
 // manager's Instance; a call to a manager that was never created fails at once with a
 // NullReferenceException. Families are defined beside their managers (framework/events,
 // framework/timers, ...), so this header stays light.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,15 @@ class Timer;
 class TimerInfo;
 class TimerManager;
 } // namespace Timers
+namespace SdkBridge {
+class SdkBridgeManager;
+class EventObject;
+struct AdSettings;
+struct AdsStateMessage;
+struct AdListenerToken;
+enum class BridgeAdType : std::int32_t;
+enum class EventPlatform : std::int32_t;
+} // namespace SdkBridge
 
 class Ossel {
 public:
@@ -133,6 +144,34 @@ public:
                             const std::string& timerName = "default");
     static Engine::Task<void> DelayTask(float seconds, const std::string& timerName = "default");
     static Engine::Task<void> DelayTask(Engine::TimeSpan delay, const std::string& timerName = "default");
+
+    // ---- SDK bridge (sdk/bridge/OsselSdk.cpp) ----------------------------------------------
+    using AdMessageCallback = std::function<void(const SdkBridge::AdsStateMessage&)>;
+    using AdListenerTokenPtr = std::shared_ptr<SdkBridge::AdListenerToken>;
+
+    static SdkBridge::SdkBridgeManager* SdkMgr();
+    static void LoadAd(const std::string& placement, SdkBridge::BridgeAdType adType,
+                       const std::optional<SdkBridge::AdSettings>& settings);
+    static bool IsAdReady(const std::string& placement, SdkBridge::BridgeAdType adType);
+    static void ShowAd(const std::string& placement, SdkBridge::BridgeAdType adType,
+                       const std::optional<SdkBridge::AdSettings>& settings);
+    static void CloseAd(const std::string& placement, SdkBridge::BridgeAdType adType);
+    static AdListenerTokenPtr RegesterAdState(const std::string& placement, SdkBridge::BridgeAdType adType,
+                                              AdMessageCallback onAdMessage, Engine::CancellationToken owner = {});
+    // Every message of every placement.
+    static AdListenerTokenPtr RegesterAdState(AdMessageCallback onAdMessage, Engine::CancellationToken owner = {});
+    static void UnRegisterAdState(const AdListenerTokenPtr& token);
+    static void LogEvent(const std::string& key, const SdkBridge::EventObject& obj, SdkBridge::EventPlatform eventPlatform);
+    static std::string GetCountryCode();
+    static std::string GetChannel();
+    static std::string GetSystemVersion();
+    static std::string GetAppVersionName();
+    static std::string GetDeviceId();
+    static std::string GetKeychainValueWithKey(const std::string& key);
+    static void SetKeychainValue(const std::string& key, const std::string& value);
+    static Engine::Task<std::string> GetRemoteConfigAsync(const std::string& key);
+    static Engine::Task<std::int32_t> GetIntRemoteConfigAsync(const std::string& key, std::int32_t defaultValue);
+    static void Rate();
 
 private:
     static void PublishEventValues(const std::string& dispatcherName, const std::string& key, const Arguments& values);
