@@ -5,12 +5,44 @@
 
 #include "framework/core/ODebug.h"
 #include "game/data/GameUtil.h"
+#include "game/data/LocalStorage.h"
+#include "game/data/RecruitUtils.h"
 #include "game/data/TaskUtil.h"
 #include "game/data/WriteBack.h"
+#include "sdk/bridge/EventBridge.h"
 
 namespace Star::Data {
 
 using OFramework::ODebug;
+
+namespace {
+
+// Analytics of the gameplay: every event goes to all platforms with the player's argument record.
+void LogGameEvent(const std::string& key) {
+    OFramework::Ossel::LogEvent(key, LocalStorage::UidCashStarlevelArgs(), OFramework::SdkBridge::EventPlatform::All);
+}
+
+// The first-day merge counts that are worth an event.
+bool IsMergeMilestone(std::int32_t count) {
+    static constexpr std::int32_t kMilestones[] = {1, 5, 10, 15, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+    return std::find(std::begin(kMilestones), std::end(kMilestones), count) != std::end(kMilestones);
+}
+
+// The event of a newly reached merge level, when it has one.
+const char* LevelReachEvent(std::int32_t levelReach) {
+    switch (levelReach) {
+    case 1: return "cus_starlevel3_player";
+    case 5: return "cus_starlevel5_player";
+    case 10: return "cus_starlevel10_player";
+    case 15: return "cus_starlevel20_player";
+    case 20: return "cus_starlevel30_player";
+    case 30: return "cus_starlevel40_player";
+    case 40: return "cus_starlevel50_player";
+    default: return nullptr;
+    }
+}
+
+} // namespace
 
 void PlayerInfoData::OnLoad() {
     DataRecord::OnLoad();
@@ -89,6 +121,30 @@ void PlayerInfoData::AddPet(PetPtr pet) {
 }
 
 void PlayerInfoData::RemovePet(const Pet& pet) { _petsDic.Remove(pet.PetPos()); }
+
+void PlayerInfoData::CombinePets(const Pet& pet0, const Pet& pet1) {
+    const std::int32_t lv = pet0.Level() + 1;
+    // Looked up before anything changes: without a star of the next level both stars stay.
+    const auto* row = RecruitUtils::Require().GetCfgItem(lv, GetPetSex(lv));
+    if (!row) return;
+    const std::int32_t pos = pet0.PetPos();
+    RemovePet(pet1);
+    auto merged = RecruitUtils::CreatePet(*row);
+    merged->SetPetPos(pos);
+    AddPet(merged);
+
+    if (LocalStorage::IsFirstDay()) {
+        ++totalCombineCount;
+        Save();
+        if (IsMergeMilestone(totalCombineCount)) LogGameEvent("cus_fd_merge_time_" + std::to_string(totalCombineCount));
+    }
+    if (levelReach < lv) {
+        levelReach = lv;
+        Save();
+        LogGameEvent("cus_starlevel_player");
+        if (const char* event = LevelReachEvent(levelReach)) LogGameEvent(event);
+    }
+}
 
 void PlayerInfoData::UpdateAndSavePetsInfo() {
     RefreshPetLists();

@@ -67,6 +67,20 @@ protected:
     }
     ~PlayerTest() override { rt.reset(); }
 
+    // From the next launch on, the framework also starts the configuration manager and the star
+    // look-up, on the game's own six tables.
+    void UseGameTables() {
+        for (const char* settings : {"CfgSettings.json", "ResSettings.json"})
+            std::filesystem::copy_file(SourceDir() / "assets/resources/Ossel/Settings" / settings,
+                                       assets.Path() / "resources/Ossel/Settings" / settings,
+                                       std::filesystem::copy_options::overwrite_existing);
+        WriteAsset("Ossel/Settings/OsselSettings.json",
+                   R"({"resManager": "OFramework.Res.AAResManager", "otherManagers": ["OFramework.Cfg.CfgManager",)"
+                   R"( "OFramework.SdkBridge.SdkBridgeManager", "Star.Data.LocalStorage", "Star.RecruitUtils"]})");
+        std::filesystem::create_directory_symlink(SourceDir() / "assets/resources/Ossel/Cfgs",
+                                                  assets.Path() / "resources/Ossel/Cfgs");
+    }
+
     // Starts the game on this device at the wall time `utcMs`, `localOffsetSeconds` east of UTC.
     void Launch(std::int64_t utcMs = kMarch10Morning, std::int32_t localOffsetSeconds = 0) {
         rt.reset();
