@@ -146,10 +146,7 @@ void PlayerInfoData::CombinePets(const Pet& pet0, const Pet& pet1) {
     }
 }
 
-void PlayerInfoData::UpdateAndSavePetsInfo() {
-    RefreshPetLists();
-    Save();
-}
+void PlayerInfoData::UpdateAndSavePetsInfo() { Save(); } // the save writes the maps
 
 void PlayerInfoData::RefreshPetLists() const {
     _petsList.clear();

@@ -103,7 +103,7 @@ protected:
 private:
     Pet* GetPet(std::int32_t petPos) const;
     Pet* GetUnlockPet(std::int32_t level) const;
-    // Refreshes the stored lists from the maps and saves.
+    // Saves the roster (with the whole record).
     void UpdateAndSavePetsInfo();
     void RefreshPetLists() const;
     void PackPetsData();

@@ -2,9 +2,9 @@
 
 #include "framework/core/ODebug.h"
 #include "framework/core/TimeUtil.h"
-#include "server/ServerManager.h"
 #include "game/data/WriteBack.h"
 #include "platform/runtime/Format.h"
+#include "server/ServerManager.h"
 
 namespace Star::Data {
 namespace {
