@@ -105,12 +105,15 @@ protected:
     Star::Data::PlayerData& Player() { return Star::Data::LocalStorage::PlayerData(); }
     Star::Data::PlayerInfoData& Info() { return Storage().PlayerInfoData(); }
 
-    // A record's file as JSON (decrypted), or null when it does not exist.
+    // A record's file as JSON (decrypted); null when the file is missing, empty or unreadable.
     Engine::Json Stored(const std::string& dataPath) const {
         std::ifstream in(dataFolder_ / "Saves" / dataPath, std::ios::binary);
-        if (!in) return nullptr;
-        std::string text{std::istreambuf_iterator<char>(in), {}};
-        return *Engine::ParseJson(OFramework::Data::SecurityUtils::AesDecrypt(text, kSaveKey));
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        if (text.empty()) return nullptr;
+        return Engine::ParseJson(OFramework::Data::SecurityUtils::AesDecrypt(text, kSaveKey)).value_or(nullptr);
+    }
+    bool FileExists(const std::string& dataPath) const {
+        return std::filesystem::exists(dataFolder_ / "Saves" / dataPath);
     }
     // Writes a record's file as the game would, from its JSON.
     void Store(const std::string& dataPath, const Engine::Json& json) const {

@@ -55,8 +55,10 @@ TEST_F(PlayerTest, ANewPlayerStartsWithTheDefaultRecordsSaved) {
     EXPECT_EQ(Info().Money().Value(), BigInteger(0));
     EXPECT_TRUE(Info().PetsDic().Empty());
 
-    // The other three records exist from the first start too.
-    for (const char* name : {"InvestData", "EconomyData", "WithdrawData"}) EXPECT_FALSE(Stored(name).is_null()) << name;
+    // The other three records have their files from the first start too; the shooting count's
+    // first daily reset saves its record.
+    for (const char* name : {"InvestData", "EconomyData", "WithdrawData"}) EXPECT_TRUE(FileExists(name)) << name;
+    EXPECT_EQ(Stored("EconomyData")["dayCount"], 10);
 }
 
 TEST_F(PlayerTest, ObservableValuesWriteBackAndSaveExceptTheUid) {
