@@ -130,7 +130,8 @@ Engine::AudioSource* AudioManager::TakeSoundSource() {
 
 Engine::Task<void> AudioManager::WaitPlayEnd(Engine::WeakRef<Engine::AudioSource> audioSource, std::string id) {
     const auto* watched = &audioSource;
-    co_await Engine::WaitUntil([watched] { return !*watched || !(*watched)->IsPlaying(); });
+    auto ended = [watched] { return !*watched || !(*watched)->IsPlaying(); };
+    co_await Engine::WaitUntil(ended);
     std::erase_if(_usedSoundAudioSourceList, [&](const auto& used) { return !used || used == audioSource; });
     if (Engine::AudioSource* source = audioSource.Get()) {
         Prune(_unusedSoundAudioSourceList);

@@ -18,6 +18,7 @@
 #include "framework/core/SettingsBase.h"
 #include "framework/pages/E_PageLayer.h"
 #include "framework/pages/PageOpen.h"
+#include "framework/res/TypedAssets.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/FrameLoop.h"
 #include "platform/runtime/Task.h"
@@ -237,7 +238,7 @@ public:
     static void ClearAll();
 
     // ---- Resources (framework/res/OsselRes.cpp) --------------------------------------------
-    using AssetPtr = std::shared_ptr<Engine::Asset>;
+    using AssetPtr = Res::AssetPtr;
     static Res::ResManagerBase* ResMgr();
     static Res::NetResManager* NetResMgr();
     static AssetPtr LoadSync(const std::string& path);
@@ -249,29 +250,20 @@ public:
     static std::vector<AssetPtr> LoadAllSync(const std::string& path);
     template <class T>
     static std::vector<std::shared_ptr<T>> LoadAllSync(const std::string& path) {
-        return Typed<T>(LoadAllSync(path));
+        return Res::CastAssets<T>(LoadAllSync(path), false);
     }
     static Engine::Task<AssetPtr> LoadAsync(const std::string& path, std::function<void(const AssetPtr&)> callback = nullptr);
     template <class T>
     static Engine::Task<std::shared_ptr<T>> LoadAsync(std::string path,
                                                       std::function<void(const std::shared_ptr<T>&)> callback = nullptr) {
-        auto load = LoadAsync(path);
-        AssetPtr asset = co_await load;
-        auto typed = std::dynamic_pointer_cast<T>(asset);
-        if (callback) callback(typed);
-        co_return typed;
+        return Res::TypedLoad<T>(LoadAsync(path), std::move(callback));
     }
     static Engine::Task<std::vector<AssetPtr>> LoadAllAsync(std::vector<std::string> paths,
                                                            std::function<void(const std::vector<AssetPtr>&)> callback = nullptr);
     template <class T>
     static Engine::Task<std::vector<std::shared_ptr<T>>> LoadAllAsync(
         std::vector<std::string> paths, std::function<void(const std::vector<std::shared_ptr<T>>&)> callback = nullptr) {
-        auto load = LoadAllAsync(std::move(paths));
-        std::vector<AssetPtr> assets = co_await load;
-        std::vector<std::shared_ptr<T>> typed;
-        for (auto& asset : assets) typed.push_back(std::dynamic_pointer_cast<T>(asset));
-        if (callback) callback(typed);
-        co_return typed;
+        return Res::TypedLoads<T>(LoadAllAsync(std::move(paths)), std::move(callback));
     }
     static Engine::Task<Engine::SceneInstance> LoadSceneAsync(const std::string& path,
                                                               Engine::LoadSceneMode loadSceneMode = Engine::LoadSceneMode::Single,
@@ -323,13 +315,6 @@ private:
     static std::shared_ptr<Cfg::CfgBase> GetCfgOf(std::string_view className, std::string_view fullName,
                                                   std::shared_ptr<Cfg::CfgBase> (*make)());
     static AssetPtr LoadSyncAccepting(const std::string& path, bool (*accept)(const Engine::Asset&));
-    template <class T>
-    static std::vector<std::shared_ptr<T>> Typed(const std::vector<AssetPtr>& assets) {
-        std::vector<std::shared_ptr<T>> typed;
-        for (auto& asset : assets)
-            if (auto t = std::dynamic_pointer_cast<T>(asset)) typed.push_back(std::move(t));
-        return typed;
-    }
 
     static void PublishEventValues(const std::string& dispatcherName, const std::string& key, const Arguments& values);
     static Engine::Task<void> PublishAsyncEventValues(const std::string& dispatcherName, const std::string& key,

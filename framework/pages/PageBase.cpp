@@ -92,10 +92,11 @@ Engine::Task<void> PageBase::CloseAsync() {
 void PageBase::CloseAsyncForget() { CloseAsync().Forget(GetCancellationTokenOnDestroy()); }
 
 Engine::Task<void> PageBase::WaitForClose() {
-    // A destroyed page was closed first; the predicate holds plain pointers only (see Task.h users).
+    // A destroyed page was closed first.
     Engine::WeakRef<PageBase> page(this);
     const auto* watched = &page;
-    co_await Engine::WaitUntil([watched] { return !*watched || (*watched)->_isClosed; });
+    auto closed = [watched] { return !*watched || (*watched)->_isClosed; };
+    co_await Engine::WaitUntil(closed);
 }
 
 Engine::Task<void> PageBase::Delay(float seconds) {
@@ -104,7 +105,8 @@ Engine::Task<void> PageBase::Delay(float seconds) {
     auto& loop = Engine::Runtime::Current().Loop();
     const auto* clock = &loop;
     const double end = loop.Time() + seconds;
-    co_await Engine::WaitUntil([watched, clock, end] { return !*watched || (*watched)->_isClosed || clock->Time() >= end; });
+    auto over = [watched, clock, end] { return !*watched || (*watched)->_isClosed || clock->Time() >= end; };
+    co_await Engine::WaitUntil(over);
     if (!page || page->_isClosed) throw PageCloseException();
 }
 
@@ -122,9 +124,10 @@ Engine::Task<void> PageBase::PlayPageAnimationClip(std::shared_ptr<const Engine:
     Engine::WeakRef<PageBase> page(this);
     const auto* watchedPage = &page;
     const auto* watchedPlayer = &player;
-    co_await Engine::WaitUntil([watchedPage, watchedPlayer] {
+    auto stopped = [watchedPage, watchedPlayer] {
         return !*watchedPage || (*watchedPage)->_isClosed || !*watchedPlayer || !(*watchedPlayer)->IsPlaying();
-    });
+    };
+    co_await Engine::WaitUntil(stopped);
 }
 
 void PageBase::OnCreate(const Arguments& args) {

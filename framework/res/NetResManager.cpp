@@ -19,13 +19,14 @@ OSSEL_REGISTER_TYPE(NetResManager, "OFramework.Res.NetResManager");
 namespace {
 
 constexpr std::string_view kFileScheme = "file://";
+constexpr std::string_view kSchemeEnd = "://";
 constexpr size_t kMaxExtension = 5;
 
 // The last segment of the URL's path ("a.png" of "https://host/x/a.png?size=2").
 std::string_view LastPathSegment(std::string_view url) {
     url = url.substr(0, url.find_first_of("?#"));
-    if (auto scheme = url.find("://"); scheme != std::string_view::npos) {
-        url = url.substr(scheme + 3);
+    if (auto scheme = url.find(kSchemeEnd); scheme != std::string_view::npos) {
+        url = url.substr(scheme + kSchemeEnd.size());
         auto path = url.find('/');
         url = path == std::string_view::npos ? std::string_view{} : url.substr(path);
     }

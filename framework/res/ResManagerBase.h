@@ -10,6 +10,7 @@
 
 #include "framework/core/Arguments.h"
 #include "framework/core/ManagerBase.h"
+#include "framework/res/TypedAssets.h"
 #include "platform/assets/Asset.h"
 #include "platform/runtime/Task.h"
 #include "platform/scene/SceneManager.h"
@@ -18,7 +19,7 @@ namespace OFramework::Res {
 
 class ResManagerBase : public ManagerBase<ResManagerBase> {
 public:
-    using AssetPtr = std::shared_ptr<Engine::Asset>;
+    using AssetPtr = Res::AssetPtr;
     using Accept = std::function<bool(const Engine::Asset&)>;
     using LoadCallback = std::function<void(const AssetPtr&)>;
     using LoadAllCallback = std::function<void(const std::vector<AssetPtr>&)>;
@@ -35,10 +36,7 @@ public:
     virtual std::vector<AssetPtr> LoadAllSync(const std::string& path) = 0;
     template <class T>
     std::vector<std::shared_ptr<T>> LoadAllSync(const std::string& path) {
-        std::vector<std::shared_ptr<T>> out;
-        for (auto& asset : LoadAllSync(path))
-            if (auto typed = std::dynamic_pointer_cast<T>(asset)) out.push_back(std::move(typed));
-        return out;
+        return CastAssets<T>(LoadAllSync(path), false);
     }
 
     // Loads every path at once; yields each path's asset (or null) at the path's index.
@@ -47,23 +45,14 @@ public:
     template <class T>
     Engine::Task<std::vector<std::shared_ptr<T>>> LoadAllAsync(
         std::vector<std::string> paths, std::function<void(const std::vector<std::shared_ptr<T>>&)> callback = nullptr) {
-        auto load = LoadAllAsync(std::move(paths));
-        std::vector<AssetPtr> assets = co_await load;
-        std::vector<std::shared_ptr<T>> out;
-        for (auto& asset : assets) out.push_back(std::dynamic_pointer_cast<T>(asset));
-        if (callback) callback(out);
-        co_return out;
+        return TypedLoads<T>(LoadAllAsync(std::move(paths)), std::move(callback));
     }
     // A load by path that can be released by path; yields null when nothing loads.
     virtual Engine::Task<AssetPtr> LoadAsync(std::string path, LoadCallback callback = nullptr) = 0;
     template <class T>
     Engine::Task<std::shared_ptr<T>> LoadAsync(std::string path,
                                                std::function<void(const std::shared_ptr<T>&)> callback = nullptr) {
-        auto load = LoadAsync(std::move(path));
-        AssetPtr loaded = co_await load;
-        auto asset = std::dynamic_pointer_cast<T>(loaded);
-        if (callback) callback(asset);
-        co_return asset;
+        return TypedLoad<T>(LoadAsync(std::move(path)), std::move(callback));
     }
     virtual Engine::Task<Engine::SceneInstance> LoadSceneAsync(
         std::string path, Engine::LoadSceneMode loadSceneMode = Engine::LoadSceneMode::Single,

@@ -76,6 +76,25 @@ TEST(PageManagerSettingsTest, WithoutPageSettingsTheCanvasesFailWithNotInit) {
     EXPECT_THROW(Ossel::GetCanvas(E_PageLayer::Top), std::runtime_error);
 }
 
+TEST(PageManagerSettingsTest, WithTheLayerMaskEveryUiObjectIsOnTheUiLayerAndTheCameraDrawsOnlyIt) {
+    PageFixture fixture;
+    fixture.Write("resources/Ossel/Settings/PageSettings.json",
+                  R"({"isUICameraTargetLayerMask": true, "uiLayer": 7, "cameraCullingMask": 128, "orderSpace": 10,
+                      "cameraDepth": 3, "cameraClearFlags": 4})");
+    fixture.StartPages();
+    Engine::Camera* camera = Ossel::UICamera();
+    EXPECT_EQ(camera->cullingMask, 128);
+    EXPECT_EQ(camera->depth, 3);
+    EXPECT_EQ(camera->clearFlags, Engine::CameraClearFlags::Nothing);
+    EXPECT_EQ(Ossel::GetCanvas(E_PageLayer::Top)->SortingOrder(), 30);
+    EXPECT_EQ(Ossel::GetCanvas(E_PageLayer::Top)->GetNode().Layer(), 7);
+    fixture.Write("keyed/Common/Deep.json", PageLayout("Deep", "", "Tests.RecordingPage", R"({"name": "inner"})"));
+    RecordingPage* page = fixture.Open("Common/Deep");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetNode().Layer(), 7);
+    EXPECT_EQ(page->GetNode().Find("inner")->Layer(), 7);
+}
+
 TEST_F(PageManagerTest, APopupAbovePausesTheOneBeneathUntilItCloses) {
     RecordingPage* a = Open("Popup/A");
     RecordingPage* b = Open("Popup/B");
