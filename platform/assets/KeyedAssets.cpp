@@ -1,0 +1,94 @@
+#include "platform/assets/KeyedAssets.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/runtime/Log.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+
+namespace Engine {
+namespace {
+const std::string kEmpty;
+
+auto IsLayout(bool scene) {
+    return [scene](const Asset& a) {
+        auto* layout = dynamic_cast<const LayoutAsset*>(&a);
+        return layout && layout->IsScene() == scene;
+    };
+}
+} // namespace
+
+AssetHandle::AssetHandle(std::string key, std::shared_ptr<Asset> asset) : state_(std::make_shared<State>()) {
+    state_->key = std::move(key);
+    state_->status = asset ? AsyncOperationStatus::Succeeded : AsyncOperationStatus::Failed;
+    state_->asset = std::move(asset);
+}
+
+const std::string& AssetHandle::Key() const { return state_ ? state_->key : kEmpty; }
+AsyncOperationStatus AssetHandle::Status() const { return state_ ? state_->status : AsyncOperationStatus::None; }
+std::shared_ptr<Asset> AssetHandle::Result() const { return state_ && !state_->released ? state_->asset : nullptr; }
+
+void AssetHandle::Release() {
+    if (!state_ || state_->released) return;
+    state_->released = true;
+    if (state_->status == AsyncOperationStatus::Succeeded) AssetDatabase::Current().ReleaseKeyed(state_->key);
+    state_->asset.reset();
+}
+
+const std::string& SceneInstance::Key() const { return state_ ? state_->key : kEmpty; }
+Scene* SceneInstance::GetScene() const { return state_ ? state_->scene.Get() : nullptr; }
+bool SceneInstance::IsActivated() const { return state_ && state_->activated; }
+
+Task<Scene*> SceneInstance::ActivateAsync() const {
+    auto state = state_;
+    if (!state) co_return nullptr;
+    if (state->activated) co_return state->scene.Get();
+    state->activated = true;
+    Scene* scene = co_await SceneManager::ActivateSceneLayout(state->layout->Document(), state->layout->Name(),
+                                                              state->key, state->mode);
+    state->scene = scene;
+    co_return scene;
+}
+
+Task<AssetHandle> KeyedAssets::LoadAssetAsync(std::string key) {
+    co_await NextFrame();
+    auto asset = AssetDatabase::Current().LoadKeyed(key);
+    if (!asset) Debug::LogError("Keyed asset \"" + key + "\" not found");
+    co_return AssetHandle(key, std::move(asset));
+}
+
+Task<std::vector<std::string>> KeyedAssets::LoadResourceLocationsAsync(std::string label) {
+    co_await NextFrame();
+    co_return AssetDatabase::Current().KeysWithLabel(label);
+}
+
+Task<SceneInstance> KeyedAssets::LoadSceneAsync(std::string key, LoadSceneMode mode, bool activateOnLoad, int) {
+    co_await NextFrame();
+    auto asset = AssetDatabase::Current().LoadKeyed(key, IsLayout(true));
+    if (!asset) {
+        Debug::LogError("Keyed scene \"" + key + "\" not found");
+        co_return SceneInstance();
+    }
+    SceneInstance instance;
+    instance.state_ = std::make_shared<SceneInstance::State>();
+    instance.state_->key = key;
+    instance.state_->layout = std::static_pointer_cast<const LayoutAsset>(asset);
+    instance.state_->mode = mode;
+    if (activateOnLoad) co_await instance.ActivateAsync();
+    co_return instance;
+}
+
+Task<Node*> KeyedAssets::InstantiateAsync(std::string key, WeakRef<Node> parent) {
+    bool hadParent = parent.IsAlive();
+    co_await NextFrame();
+    auto layout = std::static_pointer_cast<LayoutAsset>(AssetDatabase::Current().LoadKeyed(key, IsLayout(false)));
+    if (!layout) {
+        Debug::LogError("Keyed layout \"" + key + "\" not found");
+        co_return nullptr;
+    }
+    if (hadParent && !parent) co_return nullptr; // the parent went while the layout loaded
+    co_return layout->Instantiate(parent.Get());
+}
+
+} // namespace Engine

@@ -1,0 +1,62 @@
+#pragma once
+// Scenes at run time: the active scene, scene notices, nodes that survive scene changes, and the
+// activation of scene layouts. Loading a scene's layout by key is the asset database's
+// (KeyedAssets::LoadSceneAsync), which hands the layout to ActivateSceneLayout when the scene is
+// activated.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/runtime/Observable.h"
+#include "platform/runtime/Task.h"
+
+namespace Engine {
+
+using Json = nlohmann::ordered_json;
+class Node;
+class Scene;
+
+enum class LoadSceneMode { Single, Additive };
+
+struct SceneLoadedEvent {
+    Scene* scene = nullptr;
+    LoadSceneMode mode = LoadSceneMode::Single;
+};
+// What is left of a scene once it is unloaded.
+struct SceneUnloadedEvent {
+    std::string name;
+    std::string path;
+    int handle = 0;
+};
+
+class SceneManager {
+public:
+    static Scene& GetActiveScene();
+    static void SetActiveScene(Scene& scene);
+    static int SceneCount();
+    static Scene* GetSceneAt(int index);
+    static Scene* GetSceneByName(const std::string& name);
+    static Scene* GetSceneByPath(const std::string& path);
+    static Scene& CreateScene(const std::string& name);
+
+    // Moves the node's root into the "DontDestroyOnLoad" scene, which no scene change unloads.
+    static void DontDestroyOnLoad(Node* node);
+
+    // Delivered after a scene's nodes have awoken and been enabled (before their Start).
+    static Observable<SceneLoadedEvent> SceneLoaded();
+    // Delivered after a scene's nodes have been destroyed.
+    static Observable<SceneUnloadedEvent> SceneUnloaded();
+
+    // Builds a scene from a layout ({"kind": "scene", "roots": [...]}) at the next run of the
+    // frame loop's Update, never from inside the caller: a single load first unloads every other
+    // scene (the caller's own scene among them, which ends the caller's bound tasks cleanly).
+    // The new scene becomes the active one in single mode. Yields the scene, or null when it
+    // was unloaded again before the task resumed.
+    static Task<Scene*> ActivateSceneLayout(std::shared_ptr<const Json> layout, std::string name, std::string path,
+                                            LoadSceneMode mode);
+    // Destroys a scene's nodes at the next run of Update and delivers SceneUnloaded.
+    static Task<void> UnloadSceneAsync(Scene* scene);
+};
+
+} // namespace Engine

@@ -1,0 +1,323 @@
+#include "platform/ui/LayoutGroup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Layout.h"
+#include "platform/scene/Node.h"
+#include "platform/ui/LayoutRebuilder.h"
+
+namespace Engine {
+namespace {
+const bool registered = ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup") &&
+                        ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup") &&
+                        ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup") &&
+                        ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
+
+float Component2(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
+
+} // namespace
+
+// ---- LayoutGroup ---------------------------------------------------------------------------
+
+void LayoutGroup::CalculateLayoutInputHorizontal() {
+    rectChildren_.clear();
+    Node& node = GetNode();
+    for (int i = 0; i < node.ChildCount(); ++i) {
+        Node* child = node.GetChild(i);
+        if (!child->ActiveInHierarchy()) continue;
+        auto* element = child->GetComponent<LayoutElement>();
+        if (element && element->IsActiveAndEnabled() && element->ignoreLayout) continue;
+        rectChildren_.push_back(child);
+    }
+}
+
+void LayoutGroup::SetDirty() {
+    if (IsDestroying() || !GetNode().ActiveInHierarchy()) return;
+    LayoutRebuilder::MarkLayoutForRebuild(GetNode());
+}
+
+void LayoutGroup::SetLayoutInputForAxis(float min, float preferred, float flexible, int axis) {
+    totalMin_[axis] = min;
+    totalPreferred_[axis] = preferred;
+    totalFlexible_[axis] = flexible;
+}
+
+float LayoutGroup::AlignmentOnAxis(int axis) const {
+    int a = static_cast<int>(childAlignment);
+    return axis == 0 ? (a % 3) * 0.5f : (a / 3) * 0.5f;
+}
+
+float LayoutGroup::Size(int axis) const { return Component2(GetNode().GetRect().size(), axis); }
+
+float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
+    float required = requiredSpaceWithoutPadding + (axis == 0 ? padding.Horizontal() : padding.Vertical());
+    float surplus = Size(axis) - required;
+    return (axis == 0 ? padding.left : padding.top) + surplus * AlignmentOnAxis(axis);
+}
+
+void LayoutGroup::SetChildAlongAxis(Node& child, int axis, float pos) const {
+    SetChildAlongAxis(child, axis, pos, Component2(child.GetRect().size(), axis));
+}
+
+// Anchors the child's edge to the group's left (x) or top (y) edge, then places it `pos` in.
+void LayoutGroup::SetChildAlongAxis(Node& child, int axis, float pos, float size) const {
+    Vector2 anchorMin = child.AnchorMin(), anchorMax = child.AnchorMax();
+    Vector2 sizeDelta = child.SizeDelta(), position = child.AnchoredPosition();
+    if (axis == 0) {
+        anchorMin.x = anchorMax.x = 0;
+        sizeDelta.x = size;
+        position.x = pos + size * child.Pivot().x;
+    } else {
+        anchorMin.y = anchorMax.y = 1;
+        sizeDelta.y = size;
+        position.y = -pos - size * (1 - child.Pivot().y);
+    }
+    child.SetAnchors(anchorMin, anchorMax);
+    child.SetSizeDelta(sizeDelta);
+    child.SetAnchoredPosition(position);
+}
+
+void LayoutGroup::Deserialize(const Json& p) {
+    if (auto it = p.find("padding"); it != p.end()) {
+        if (it->is_array() && it->size() == 4)
+            padding = {(*it)[0].get<int>(), (*it)[1].get<int>(), (*it)[2].get<int>(), (*it)[3].get<int>()};
+        else if (it->is_object())
+            padding = {it->value("left", 0), it->value("right", 0), it->value("top", 0), it->value("bottom", 0)};
+    }
+    if (auto it = p.find("childAlignment"); it != p.end())
+        if (auto a = Layouts::ReadEnum(*it, {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                             "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"}))
+            childAlignment = static_cast<TextAnchor>(*a);
+}
+
+// ---- Horizontal and vertical ---------------------------------------------------------------
+
+void HorizontalOrVerticalLayoutGroup::Deserialize(const Json& p) {
+    LayoutGroup::Deserialize(p);
+    spacing = p.value("spacing", spacing);
+    childForceExpandWidth = p.value("childForceExpandWidth", childForceExpandWidth);
+    childForceExpandHeight = p.value("childForceExpandHeight", childForceExpandHeight);
+    childControlWidth = p.value("childControlWidth", childControlWidth);
+    childControlHeight = p.value("childControlHeight", childControlHeight);
+    reverseArrangement = p.value("reverseArrangement", reverseArrangement);
+}
+
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(const Node& child, int axis, bool controlSize, bool forceExpand,
+                                                    float& min, float& preferred, float& flexible) const {
+    if (!controlSize) {
+        min = preferred = Component2(child.GetRect().size(), axis);
+        flexible = 0;
+    } else {
+        min = LayoutUtility::GetMinSize(child, axis);
+        preferred = LayoutUtility::GetPreferredSize(child, axis);
+        flexible = LayoutUtility::GetFlexibleSize(child, axis);
+    }
+    if (forceExpand) flexible = std::max(flexible, 1.f);
+}
+
+void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
+    float combinedPadding = axis == 0 ? padding.Horizontal() : padding.Vertical();
+    bool controlSize = axis == 0 ? childControlWidth : childControlHeight;
+    bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
+    bool alongOtherAxis = isVertical ^ (axis == 1);
+    for (Node* child : rectChildren_) {
+        float min, preferred, flexible;
+        GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
+        if (alongOtherAxis) {
+            totalMin = std::max(min + combinedPadding, totalMin);
+            totalPreferred = std::max(preferred + combinedPadding, totalPreferred);
+            totalFlexible = std::max(flexible, totalFlexible);
+        } else {
+            totalMin += min + spacing;
+            totalPreferred += preferred + spacing;
+            totalFlexible += flexible;
+        }
+    }
+    if (!alongOtherAxis && !rectChildren_.empty()) {
+        totalMin -= spacing;
+        totalPreferred -= spacing;
+    }
+    SetLayoutInputForAxis(totalMin, std::max(totalMin, totalPreferred), totalFlexible, axis);
+}
+
+void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVertical) {
+    float size = Size(axis);
+    bool controlSize = axis == 0 ? childControlWidth : childControlHeight;
+    bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    float alignment = AlignmentOnAxis(axis);
+    bool alongOtherAxis = isVertical ^ (axis == 1);
+    std::vector<Node*> children = rectChildren_;
+    if (reverseArrangement) std::reverse(children.begin(), children.end());
+    if (alongOtherAxis) {
+        float inner = size - (axis == 0 ? padding.Horizontal() : padding.Vertical());
+        for (Node* child : children) {
+            float min, preferred, flexible;
+            GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
+            float required = std::clamp(inner, min, flexible > 0 ? size : preferred);
+            float start = GetStartOffset(axis, required);
+            if (controlSize) {
+                SetChildAlongAxis(*child, axis, start, required);
+            } else {
+                float offsetInCell = (required - Component2(child->GetRect().size(), axis)) * alignment;
+                SetChildAlongAxis(*child, axis, start + offsetInCell);
+            }
+        }
+        return;
+    }
+    float pos = axis == 0 ? padding.left : padding.top;
+    float flexibleMultiplier = 0;
+    float totalMin = axis == 0 ? MinWidth() : MinHeight();
+    float totalPreferred = axis == 0 ? PreferredWidth() : PreferredHeight();
+    float totalFlexible = axis == 0 ? FlexibleWidth() : FlexibleHeight();
+    float surplus = size - totalPreferred;
+    if (surplus > 0) {
+        if (totalFlexible == 0) pos = GetStartOffset(axis, totalPreferred - (axis == 0 ? padding.Horizontal() : padding.Vertical()));
+        else if (totalFlexible > 0) flexibleMultiplier = surplus / totalFlexible;
+    }
+    float minMaxLerp = 0;
+    if (totalMin != totalPreferred) minMaxLerp = std::clamp((size - totalMin) / (totalPreferred - totalMin), 0.f, 1.f);
+    for (Node* child : children) {
+        float min, preferred, flexible;
+        GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
+        float childSize = min + (preferred - min) * minMaxLerp + flexible * flexibleMultiplier;
+        if (controlSize) {
+            SetChildAlongAxis(*child, axis, pos, childSize);
+        } else {
+            float offsetInCell = (childSize - Component2(child->GetRect().size(), axis)) * alignment;
+            SetChildAlongAxis(*child, axis, pos + offsetInCell);
+        }
+        pos += childSize + spacing;
+    }
+}
+
+void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
+    LayoutGroup::CalculateLayoutInputHorizontal();
+    CalcAlongAxis(0, false);
+}
+
+void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
+    LayoutGroup::CalculateLayoutInputHorizontal();
+    CalcAlongAxis(0, true);
+}
+
+// ---- Grid ----------------------------------------------------------------------------------
+
+void GridLayoutGroup::Deserialize(const Json& p) {
+    LayoutGroup::Deserialize(p);
+    if (auto it = p.find("cellSize"); it != p.end())
+        if (auto v = Layouts::ReadVector2(*it)) cellSize = *v;
+    if (auto it = p.find("spacing"); it != p.end())
+        if (auto v = Layouts::ReadVector2(*it)) spacing = *v;
+    startCorner = static_cast<Corner>(p.value("startCorner", static_cast<int>(startCorner)));
+    startAxis = static_cast<Axis>(p.value("startAxis", static_cast<int>(startAxis)));
+    constraint = static_cast<Constraint>(p.value("constraint", static_cast<int>(constraint)));
+    constraintCount = std::max(1, p.value("constraintCount", constraintCount));
+}
+
+void GridLayoutGroup::CalculateLayoutInputHorizontal() {
+    LayoutGroup::CalculateLayoutInputHorizontal();
+    int n = static_cast<int>(rectChildren_.size());
+    int minColumns = 0, preferredColumns = 0;
+    if (constraint == Constraint::FixedColumnCount) {
+        minColumns = preferredColumns = constraintCount;
+    } else if (constraint == Constraint::FixedRowCount) {
+        minColumns = preferredColumns = (n + constraintCount - 1) / constraintCount;
+    } else {
+        minColumns = 1;
+        preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    }
+    auto width = [&](int columns) { return padding.Horizontal() + (cellSize.x + spacing.x) * columns - spacing.x; };
+    SetLayoutInputForAxis(width(minColumns), width(preferredColumns), -1, 0);
+}
+
+void GridLayoutGroup::CalculateLayoutInputVertical() {
+    int n = static_cast<int>(rectChildren_.size());
+    int minRows = 0;
+    if (constraint == Constraint::FixedColumnCount) {
+        minRows = (n + constraintCount - 1) / constraintCount;
+    } else if (constraint == Constraint::FixedRowCount) {
+        minRows = constraintCount;
+    } else {
+        float width = Size(0);
+        int columns = std::max(1, static_cast<int>(std::floor((width - padding.Horizontal() + spacing.x + 0.001f) /
+                                                              (cellSize.x + spacing.x))));
+        minRows = (n + columns - 1) / columns;
+    }
+    float height = padding.Vertical() + (cellSize.y + spacing.y) * minRows - spacing.y;
+    SetLayoutInputForAxis(height, height, -1, 1);
+}
+
+void GridLayoutGroup::SetCellsAlongAxis(int axis) {
+    int n = static_cast<int>(rectChildren_.size());
+    if (axis == 0) {
+        // Sizes only; the positions of both axes follow once the height is known.
+        for (Node* child : rectChildren_) {
+            SetChildAlongAxis(*child, 0, 0, cellSize.x);
+            SetChildAlongAxis(*child, 1, 0, cellSize.y);
+        }
+        return;
+    }
+    float width = Size(0), height = Size(1);
+    int cellsX = 1, cellsY = 1;
+    if (constraint == Constraint::FixedColumnCount) {
+        cellsX = constraintCount;
+        if (n > cellsX) cellsY = n / cellsX + (n % cellsX > 0 ? 1 : 0);
+    } else if (constraint == Constraint::FixedRowCount) {
+        cellsY = constraintCount;
+        if (n > cellsY) cellsX = n / cellsY + (n % cellsY > 0 ? 1 : 0);
+    } else {
+        cellsX = cellSize.x + spacing.x <= 0 ? std::numeric_limits<int>::max()
+                                             : std::max(1, static_cast<int>(std::floor((width - padding.Horizontal() + spacing.x + 0.001f) /
+                                                                                       (cellSize.x + spacing.x))));
+        cellsY = cellSize.y + spacing.y <= 0 ? std::numeric_limits<int>::max()
+                                             : std::max(1, static_cast<int>(std::floor((height - padding.Vertical() + spacing.y + 0.001f) /
+                                                                                       (cellSize.y + spacing.y))));
+    }
+    int cornerX = static_cast<int>(startCorner) % 2, cornerY = static_cast<int>(startCorner) / 2;
+    int perMainAxis, actualX, actualY;
+    if (startAxis == Axis::Horizontal) {
+        perMainAxis = cellsX;
+        actualX = std::clamp(cellsX, 1, std::max(1, n));
+        actualY = std::clamp(cellsY, 1, std::max(1, (n + perMainAxis - 1) / perMainAxis));
+    } else {
+        perMainAxis = cellsY;
+        actualY = std::clamp(cellsY, 1, std::max(1, n));
+        actualX = std::clamp(cellsX, 1, std::max(1, (n + perMainAxis - 1) / perMainAxis));
+    }
+    Vector2 required{actualX * cellSize.x + (actualX - 1) * spacing.x, actualY * cellSize.y + (actualY - 1) * spacing.y};
+    Vector2 start{GetStartOffset(0, required.x), GetStartOffset(1, required.y)};
+    for (int i = 0; i < n; ++i) {
+        int x = startAxis == Axis::Horizontal ? i % perMainAxis : i / perMainAxis;
+        int y = startAxis == Axis::Horizontal ? i / perMainAxis : i % perMainAxis;
+        if (cornerX == 1) x = actualX - 1 - x;
+        if (cornerY == 1) y = actualY - 1 - y;
+        SetChildAlongAxis(*rectChildren_[i], 0, start.x + (cellSize.x + spacing.x) * x, cellSize.x);
+        SetChildAlongAxis(*rectChildren_[i], 1, start.y + (cellSize.y + spacing.y) * y, cellSize.y);
+    }
+}
+
+// ---- ContentSizeFitter ---------------------------------------------------------------------
+
+void ContentSizeFitter::Fit(int axis) {
+    FitMode mode = axis == 0 ? horizontalFit : verticalFit;
+    if (mode == FitMode::Unconstrained) return;
+    Node& node = GetNode();
+    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(node, axis) : LayoutUtility::GetPreferredSize(node, axis);
+    node.SetSizeWithCurrentAnchors(axis, size);
+}
+
+void ContentSizeFitter::Deserialize(const Json& p) {
+    horizontalFit = static_cast<FitMode>(p.value("horizontalFit", static_cast<int>(horizontalFit)));
+    verticalFit = static_cast<FitMode>(p.value("verticalFit", static_cast<int>(verticalFit)));
+}
+
+void ContentSizeFitter::OnEnable() { LayoutRebuilder::MarkLayoutForRebuild(GetNode()); }
+void ContentSizeFitter::OnRectTransformDimensionsChange() { LayoutRebuilder::MarkLayoutForRebuild(GetNode()); }
+
+} // namespace Engine

@@ -1,0 +1,135 @@
+#include "platform/ui/UiDriver.h"
+
+#include "platform/runtime/Log.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiSystem.h"
+
+namespace Engine {
+namespace {
+void BringLayoutUpToDate() {
+    if (auto* ui = UiSystem::Find()) ui->UpdateLayout();
+}
+
+void Dump(const UiDriver& driver, Node& node, int depth, std::string& out) {
+    if (!node.ActiveInHierarchy()) return;
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += node.Name();
+    std::string details;
+    for (auto& c : node.Components()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        std::string d = c->Describe();
+        if (d.empty()) continue;
+        details += (details.empty() ? "" : " | ") + d;
+    }
+    if (!details.empty()) out += " [" + details + "]";
+    if (!driver.IsVisible(node) && node.GetComponentInParent<Canvas>()) out += " (hidden)";
+    out += '\n';
+    for (int i = 0; i < node.ChildCount(); ++i) Dump(driver, *node.GetChild(i), depth + 1, out);
+}
+} // namespace
+
+Node* UiDriver::Find(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string first(path.substr(0, slash));
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (auto& scene : SceneGraph::Current().Scenes())
+        for (Node* root : scene->GetRootNodes())
+            if (root->Name() == first)
+                if (Node* found = root->Find(rest)) return found;
+    Debug::LogWarning("UiDriver: no element at \"" + std::string(path) + "\"");
+    return nullptr;
+}
+
+Vector2 UiDriver::ScreenCenter(const Node& node) const {
+    BringLayoutUpToDate();
+    return node.WorldCenter();
+}
+
+void UiDriver::Pointer(int action, Vector2 position) {
+    UiSystem::Current().QueuePointer({static_cast<PointerAction>(action), position, 0});
+    runtime_.RunFrames(1);
+}
+
+bool UiDriver::Tap(std::string_view path) {
+    Node* node = Find(path);
+    return node && Tap(*node);
+}
+
+bool UiDriver::Tap(Node& node) {
+    Vector2 centre = ScreenCenter(node);
+    EventSystem* system = EventSystem::current();
+    Node* hit = system ? system->Raycast(centre).node : nullptr;
+    bool onTarget = hit && hit->IsChildOf(node);
+    TapAt(centre);
+    return onTarget;
+}
+
+bool UiDriver::TapAt(Vector2 screen) {
+    BringLayoutUpToDate();
+    EventSystem* system = EventSystem::current();
+    bool hitSomething = system && system->Raycast(screen).node;
+    Pointer(static_cast<int>(PointerAction::Down), screen);
+    Pointer(static_cast<int>(PointerAction::Up), screen);
+    return hitSomething;
+}
+
+void UiDriver::Drag(Node& node, Vector2 delta, int steps) { DragAt(ScreenCenter(node), delta, steps); }
+
+void UiDriver::DragAt(Vector2 start, Vector2 delta, int steps) {
+    BringLayoutUpToDate();
+    steps = std::max(1, steps);
+    Pointer(static_cast<int>(PointerAction::Down), start);
+    for (int i = 1; i <= steps; ++i) Pointer(static_cast<int>(PointerAction::Move), start + delta * (static_cast<float>(i) / steps));
+    Pointer(static_cast<int>(PointerAction::Up), start + delta);
+}
+
+std::string UiDriver::Text(std::string_view path) const {
+    Node* node = Find(path);
+    return node ? Text(*node) : std::string();
+}
+
+std::string UiDriver::Text(const Node& node) const {
+    auto* label = node.GetComponent<RichText>();
+    return label ? label->GetParsedText() : std::string();
+}
+
+bool UiDriver::IsVisible(std::string_view path) const {
+    Node* node = Find(path);
+    return node && IsVisible(*node);
+}
+
+bool UiDriver::IsVisible(const Node& node) const {
+    if (!node.ActiveInHierarchy() || CanvasGroup::EffectiveAlpha(node) <= 0) return false;
+    auto* canvas = node.GetComponentInParent<Canvas>();
+    if (!canvas || !canvas->IsActiveAndEnabled()) return false;
+    for (const Node* n = &node; n; n = n->Parent())
+        if (n->LocalScale().x == 0 || n->LocalScale().y == 0) return false;
+    return true;
+}
+
+bool UiDriver::IsInteractable(std::string_view path) const {
+    Node* node = Find(path);
+    return node && IsInteractable(*node);
+}
+
+bool UiDriver::IsInteractable(const Node& node) const {
+    if (!IsVisible(node)) return false;
+    if (auto* selectable = node.GetComponent<Selectable>()) return selectable->IsInteractable();
+    return CanvasGroup::AllowsInteraction(node) && CanvasGroup::AllowsRaycasts(node);
+}
+
+std::string UiDriver::DumpTree() const {
+    BringLayoutUpToDate();
+    std::string out;
+    for (auto& scene : SceneGraph::Current().Scenes())
+        for (Node* root : scene->GetRootNodes()) Dump(*this, *root, 0, out);
+    return out;
+}
+
+} // namespace Engine

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/KeyedAssets.h"
+#include "platform/assets/Resources.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "tests/support/TempDir.h"
+
+namespace Engine {
+namespace {
+namespace fs = std::filesystem;
+
+fs::path Fixtures() { return StarTest::SourceDir() / "tests/fixtures/assets"; }
+
+class Assets : public ::testing::Test {
+protected:
+    void SetUp() override { AssetDatabase::Current().SetRoot(Fixtures()); }
+    FakeTimeRuntime runtime;
+
+    // Runs the frame loop until the task ends and hands back its result.
+    template <class T>
+    T Await(Task<T> task) {
+        EXPECT_TRUE(runtime.RunUntil([&] { return task.IsCompleted(); }, 5));
+        return task.Result();
+    }
+};
+
+void Write(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+TEST_F(Assets, BuiltInResourcesLoadByPathWithoutExtension) {
+    auto settings = Resources::Load<TextAsset>("Ossel/Settings/OsselSettings");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(settings->Data(), nullptr);
+    EXPECT_EQ((*settings->Data())["resManager"], "OFramework.Res.AAResManager");
+    EXPECT_EQ(settings->Name(), "OsselSettings");
+    EXPECT_EQ(Resources::Load("Ossel/Settings/OsselSettings"), settings); // loaded once
+    EXPECT_EQ(Resources::Load<TextAsset>("Common/readme")->Text(), "plain text asset\n");
+
+    auto fonts = Resources::LoadAll<FontAsset>("Ossel/Fonts");
+    ASSERT_EQ(fonts.size(), 2u);
+    EXPECT_EQ(fonts[0]->Path(), "Ossel/Fonts/Chinese");
+    EXPECT_EQ(fonts[1]->Name(), "English");
+
+    for (const char* outside : {"Ossel/Settings/Missing", "../keyed/Task/task", "/etc/passwd", ""})
+        EXPECT_EQ(Resources::Load(outside), nullptr) << outside;
+    EXPECT_TRUE(Resources::LoadAll("../keyed").empty());
+}
+
+TEST_F(Assets, KeyedLoadsCompleteLaterAndCountReferences) {
+    auto task = KeyedAssets::LoadAssetAsync("Task/task");
+    EXPECT_FALSE(task.IsCompleted());
+    AssetHandle first = Await(std::move(task));
+    auto atlas = first.As<SpriteAtlas>();
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->TextureSize(), (Vector2{64, 32}));
+    auto sprite = atlas->GetSprite("rwhb_an2");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->Size(), (Vector2{32, 16}));
+    EXPECT_EQ(sprite->border[0], 4);
+    EXPECT_EQ(sprite->pivot, (Vector2{0.5f, 0}));
+    EXPECT_EQ(sprite->UV(), (Rect{0.5f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(atlas->GetSprite("nope"), nullptr);
+
+    AssetHandle second = Await(KeyedAssets::LoadAssetAsync("Task/task"));
+    auto& db = AssetDatabase::Current();
+    EXPECT_EQ(db.ReferenceCount("Task/task"), 2);
+    first.Release();
+    first.Release(); // once per handle
+    EXPECT_EQ(db.ReferenceCount("Task/task"), 1);
+    EXPECT_EQ(first.Result(), nullptr);
+    second.Release();
+    EXPECT_EQ(db.ReferenceCount("Task/task"), 0);
+    AssetHandle third = Await(KeyedAssets::LoadAssetAsync("Task/task"));
+    EXPECT_NE(third.Result(), atlas); // read again after the last release
+}
+
+TEST_F(Assets, MissingKeysFailWithALogLine) {
+    LogCapture log(true);
+    AssetHandle handle = Await(KeyedAssets::LoadAssetAsync("Popup/UIMissing"));
+    EXPECT_EQ(handle.Status(), AsyncOperationStatus::Failed);
+    EXPECT_EQ(handle.Result(), nullptr);
+    handle.Release(); // harmless
+    EXPECT_TRUE(log.Contains(LogType::Error, "Keyed asset \"Popup/UIMissing\" not found"));
+}
+
+TEST_F(Assets, LabelsComeFromTheCatalogue) {
+    EXPECT_EQ(Await(KeyedAssets::LoadResourceLocationsAsync("Common")),
+              (std::vector<std::string>{"Common/Audio/click", "Task/task"}));
+    EXPECT_TRUE(Await(KeyedAssets::LoadResourceLocationsAsync("Nothing")).empty());
+}
+
+TEST_F(Assets, AudioClipsKnowTheirLength) {
+    auto click = Await(KeyedAssets::LoadAsync<AudioClip>("Common/Audio/click"));
+    ASSERT_NE(click, nullptr);
+    EXPECT_FLOAT_EQ(click->Length(), 0.25f);
+    EXPECT_EQ(click->Channels(), 1);
+
+    // An Ogg Vorbis stream: the identification header in the first page, the length in the
+    // granule position of the last.
+    StarTest::TempDir dir;
+    auto page = [](std::int64_t granule, const std::string& packet) {
+        std::string p = "OggS";
+        p += '\0';
+        p += '\x02';
+        for (int i = 0; i < 8; ++i) p += static_cast<char>((granule >> (8 * i)) & 0xff);
+        p += std::string(12, '\0');
+        p += '\x01';
+        p += static_cast<char>(packet.size());
+        return p + packet;
+    };
+    std::string id = std::string("\x01vorbis", 7) + std::string(4, '\0') + "\x02" + std::string("\x44\xac\x00\x00", 4) +
+                     std::string(13, '\0');
+    Write(dir.Path() / "keyed/Common/Audio/bgm.ogg", page(0, id) + page(88200, "audio"));
+    Write(dir.Path() / "keyed/Common/Audio/broken.wav", "RIFF....WAVEjunk");
+    AssetDatabase::Current().SetRoot(dir.Path());
+    auto bgm = Await(KeyedAssets::LoadAsync<AudioClip>("Common/Audio/bgm"));
+    ASSERT_NE(bgm, nullptr);
+    EXPECT_FLOAT_EQ(bgm->Length(), 2.0f);
+    EXPECT_EQ(bgm->Channels(), 2);
+    LogCapture log(true);
+    auto broken = Await(KeyedAssets::LoadAsync<AudioClip>("Common/Audio/broken"));
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->Length(), 0);
+    EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "cannot read the audio header"));
+}
+
+TEST_F(Assets, ScenesLoadInactiveUntilActivated) {
+    SceneInstance instance = Await(KeyedAssets::LoadSceneAsync("Game/Game", LoadSceneMode::Single, false));
+    ASSERT_TRUE(instance.IsValid());
+    EXPECT_FALSE(instance.IsActivated());
+    EXPECT_EQ(instance.GetScene(), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Untitled");
+    Scene* scene = Await(instance.ActivateAsync());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(&SceneManager::GetActiveScene(), scene);
+    EXPECT_EQ(scene->Path(), "Game/Game");
+    EXPECT_NE(scene->FindRoot("Canvas")->Find("UIMain"), nullptr);
+    EXPECT_EQ(Await(instance.ActivateAsync()), scene); // once
+
+    LogCapture log(true);
+    EXPECT_FALSE(Await(KeyedAssets::LoadSceneAsync("Popup/UIGiftPopup")).IsValid()); // a layout, not a scene
+    EXPECT_TRUE(log.Contains(LogType::Error, "Keyed scene \"Popup/UIGiftPopup\" not found"));
+}
+
+TEST_F(Assets, KeyedLayoutsInstantiateUnderAParent) {
+    Node* canvas = Node::Create("Canvas_Popup");
+    Node* page = Await(KeyedAssets::InstantiateAsync("Popup/UIGiftPopup", canvas));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Parent(), canvas);
+    EXPECT_NE(page->Find("content_tr/btnSure_tr"), nullptr);
+    // A parent destroyed while the layout loads gets nothing.
+    auto task = KeyedAssets::InstantiateAsync("Popup/UIGiftPopup", canvas);
+    Object::DestroyImmediate(canvas);
+    EXPECT_EQ(Await(std::move(task)), nullptr);
+}
+
+// A kind of asset another part of the engine adds.
+class SkeletonData : public Asset {
+public:
+    using Asset::Asset;
+    size_t bytes = 0;
+};
+
+TEST_F(Assets, RegisteredLoadersTakeTheirFiles) {
+    static const bool registered = AssetDatabase::RegisterLoader(".skel.json", [](auto& path, auto& file, auto& bytes) {
+        auto data = std::make_shared<SkeletonData>(path, file);
+        data->bytes = bytes.size();
+        return data;
+    });
+    ASSERT_TRUE(registered);
+    StarTest::TempDir dir;
+    Write(dir.Path() / "keyed/Spin/male/3/n3_SkeletonData.skel.json", "{\"bones\": []}");
+    Write(dir.Path() / "resources/Data/bad.json", "{not json");
+    AssetDatabase::Current().SetRoot(dir.Path());
+    auto skeleton = Await(KeyedAssets::LoadAsync<SkeletonData>("Spin/male/3/n3_SkeletonData"));
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(skeleton->bytes, 13u);
+    LogCapture log(true);
+    auto bad = Resources::Load<TextAsset>("Data/bad");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->Data(), nullptr);
+    EXPECT_EQ(bad->Text(), "{not json");
+    EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "is not valid JSON"));
+}
+
+} // namespace
+} // namespace Engine

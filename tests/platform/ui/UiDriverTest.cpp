@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Task.h"
+#include "platform/scene/Layout.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Selectable.h"
+#include "tests/platform/ui/UiFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace Engine {
+namespace {
+using Testing::UiFixture;
+
+class DriverTest : public ::testing::Test {
+protected:
+    UiFixture ui;
+    Node* popup = nullptr;
+
+    void SetUp() override {
+        AssetDatabase::Current().SetRoot(StarTest::SourceDir() / "tests/fixtures/assets");
+        auto layout = AssetDatabase::Current().LoadKeyed("Popup/UIGiftPopup");
+        popup = std::static_pointer_cast<LayoutAsset>(layout)->Instantiate(ui.canvasNode);
+    }
+};
+
+TEST_F(DriverTest, ListsTheVisibleTreeAndReadsElements) {
+    ASSERT_NE(popup, nullptr);
+    Node* hidden = Node::Create("hidden_tr", popup);
+    hidden->SetActive(false);
+    EXPECT_EQ(ui.driver.DumpTree(), "Canvas [Canvas order=0]\n"
+                                    "  UIGiftPopup\n"
+                                    "    content_tr [Image sprite=rwhb_an1]\n"
+                                    "      btnSure_tr [Image sprite=rwhb_an2 | Button]\n"
+                                    "      title_txtpro [Text \"恭喜获得\"]\n"
+                                    "EventSystem\n");
+    EXPECT_EQ(ui.driver.Text("Canvas/UIGiftPopup/content_tr/title_txtpro"), "恭喜获得");
+    EXPECT_EQ(ui.driver.ScreenCenter(*ui.driver.Find("Canvas/UIGiftPopup/content_tr/btnSure_tr")), (Vector2{360, 520}));
+    EXPECT_TRUE(ui.driver.IsVisible("Canvas/UIGiftPopup/content_tr/btnSure_tr"));
+    EXPECT_TRUE(ui.driver.IsInteractable("Canvas/UIGiftPopup/content_tr/btnSure_tr"));
+
+    LogCapture log(true);
+    EXPECT_EQ(ui.driver.Find("Canvas/UIGiftPopup/missing"), nullptr);
+    EXPECT_TRUE(log.Contains(LogType::Warning, "UiDriver: no element at \"Canvas/UIGiftPopup/missing\""));
+
+    auto* group = popup->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    EXPECT_FALSE(ui.driver.IsVisible("Canvas/UIGiftPopup/content_tr"));
+    EXPECT_NE(ui.driver.DumpTree().find("content_tr [Image sprite=rwhb_an1] (hidden)"), std::string::npos);
+    group->alpha = 1;
+    popup->SetLocalScale({0, 0, 1});
+    EXPECT_FALSE(ui.driver.IsVisible("Canvas/UIGiftPopup/content_tr"));
+}
+
+TEST_F(DriverTest, TapsReachButtonsUnlessSomethingCoversThem) {
+    Node* sure = popup->Find("content_tr/btnSure_tr");
+    int clicks = 0;
+    auto sub = sure->GetComponent<Button>()->OnClickAsObservable().Subscribe([&] { ++clicks; });
+    EXPECT_TRUE(ui.driver.Tap("Canvas/UIGiftPopup/content_tr/btnSure_tr"));
+    EXPECT_EQ(clicks, 1);
+
+    // A full-screen mask above (the tutorial's dimming layer) takes the tap.
+    Node* top = UiFixture::MakeCanvas("Canvas_Top", 600);
+    Node* mask = UiFixture::MakeImage("mask_tr", top, {360, 640}, {720, 1280});
+    EXPECT_FALSE(ui.driver.Tap(*sure));
+    EXPECT_EQ(clicks, 1);
+    mask->GetComponent<Image>()->raycastTarget = false;
+    EXPECT_TRUE(ui.driver.Tap(*sure));
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(DriverTest, ALayoutWithAMissingSpriteLogsAndLoadsTheRest) {
+    LogCapture log(true);
+    auto doc = std::make_shared<const Json>(Json::parse(R"({"name": "row", "children": [
+        {"name": "a_img", "components": [{"type": "Image", "sprite": {"atlas": "Task/task", "name": "nope"}}]},
+        {"name": "b_img", "components": [{"type": "Image", "sprite": {"atlas": "Missing/atlas", "name": "x"}}]},
+        {"name": "c_img", "components": [{"type": "Image", "sprite": {"atlas": "Task/task", "name": "rwhb_an1"}}]}]})"));
+    Node* row = Layouts::Instantiate(doc, *doc, ui.canvasNode, "Task/taskItem");
+    EXPECT_TRUE(log.Contains(LogType::Warning, "Layout Task/taskItem: no sprite \"nope\" in atlas \"Task/task\" on Canvas/row/a_img"));
+    EXPECT_TRUE(log.Contains(LogType::Warning, "Layout Task/taskItem: no sprite atlas \"Missing/atlas\" on Canvas/row/b_img"));
+    EXPECT_EQ(row->Find("a_img")->GetComponent<Image>()->GetSprite(), nullptr);
+    EXPECT_EQ(row->Find("c_img")->GetComponent<Image>()->GetSprite()->name, "rwhb_an1");
+}
+
+// ---- Nothing runs against a destroyed page -------------------------------------------------
+
+// A page that binds a shared button with a throttled click and starts work from the click.
+class ClickPage : public Component {
+public:
+    Button* button = nullptr;
+    std::vector<std::string>* trace = nullptr;
+    int clicks = 0;
+
+    static Task<void> AfterClick(ClickPage* self) {
+        co_await Delay(1.0);
+        self->trace->push_back("after click " + std::to_string(self->clicks));
+    }
+
+protected:
+    void Start() override {
+        button->OnClickAsObservable()
+            .ThrottleFirst(0.5)
+            .Subscribe([this] {
+                ++clicks;
+                trace->push_back("click");
+                AfterClick(this).Forget(GetCancellationTokenOnDestroy());
+            })
+            .AddTo(GetCancellationTokenOnDestroy());
+    }
+};
+
+TEST_F(DriverTest, DestroyingAPageMidThrottleAndMidAwaitRunsNothingAgainstIt) {
+    std::vector<std::string> trace;
+    Node* sure = popup->Find("content_tr/btnSure_tr");
+    Node* pageNode = Node::Create("page", ui.canvasNode);
+    auto* page = pageNode->AddComponent<ClickPage>();
+    page->button = sure->GetComponent<Button>();
+    page->trace = &trace;
+    ui.driver.RunFrames(1);
+
+    ui.driver.Tap(*sure);
+    ui.driver.Tap(*sure); // inside the throttle window
+    EXPECT_EQ(trace, (std::vector<std::string>{"click"}));
+    ui.driver.RunFor(1.2);
+    EXPECT_EQ(trace, (std::vector<std::string>{"click", "after click 1"}));
+
+    ui.driver.RunFor(0.6);
+    ui.driver.Tap(*sure); // starts the awaited work again...
+    Object::Destroy(pageNode); // ...and the page goes while it waits and while the throttle is open
+    ui.driver.RunFrames(1);
+    ui.driver.Tap(*sure);
+    ui.driver.RunFor(0.6);
+    ui.driver.Tap(*sure);
+    ui.driver.RunFor(2);
+    EXPECT_EQ(trace, (std::vector<std::string>{"click", "after click 1", "click"}));
+}
+
+} // namespace
+} // namespace Engine
