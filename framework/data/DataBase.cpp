@@ -1,0 +1,128 @@
+#include "framework/data/DataBase.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "framework/core/ManagerBase.h"
+#include "framework/core/ODebug.h"
+#include "framework/data/RecordWriter.h"
+#include "framework/data/SecurityUtils.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Runtime.h"
+
+namespace OFramework::Data {
+namespace {
+
+struct SettingsCache {
+    std::shared_ptr<DataSettings> settings;
+};
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return (std::filesystem::path(folder) / name).string();
+}
+
+} // namespace
+
+std::shared_ptr<DataSettings> DataBase::Settings() {
+    auto& cache = Engine::Runtime::Current().Service<SettingsCache>();
+    if (!cache.settings) cache.settings = SettingsBase::GetSettings<DataSettings>();
+    return cache.settings;
+}
+
+const DataSettings& DataBase::RequireSettings() const {
+    auto settings = Settings();
+    if (!settings) throw NullReferenceException("The settings asset Ossel/Settings/DataSettings is missing");
+    return *settings;
+}
+
+std::string DataBase::DirectoryPath() const {
+    return Join(Engine::Application::persistentDataPath(), RequireSettings().dataRootPath);
+}
+
+std::string DataBase::FilePath() const { return Join(DirectoryPath(), DataPath()); }
+
+std::string DataBase::CreateSaveString() const {
+    const auto& settings = RequireSettings();
+    std::string json = Engine::ToJsonText(WriteFields());
+    return settings.isAesCrypted ? SecurityUtils::AesEncrypt(json, settings.aesCryptKey) : json;
+}
+
+// The file's text, decrypted when the settings say so; a file that does not decrypt (one
+// written without encryption, say) is used as it is.
+std::string DataBase::ReadText(const DataSettings& settings) const {
+    auto read = Engine::Files::ReadAll(FilePath());
+    if (!read) {
+        ODebug::LogError("Save file {0} cannot be read", FilePath());
+        return {};
+    }
+    std::string raw = std::move(*read);
+    if (!settings.isAesCrypted) return raw;
+    try {
+        return SecurityUtils::AesDecrypt(raw, settings.aesCryptKey);
+    } catch (const std::exception& e) {
+        ODebug::Log("解密失败，使用存档源文件:{0}", e.what());
+        return raw;
+    }
+}
+
+void DataBase::LoadData() {
+    const auto& settings = RequireSettings();
+    const std::string path = FilePath();
+    Engine::Files::CreateDirectories(DirectoryPath());
+    if (!Engine::Files::Exists(path)) {
+        auto& writer = RecordWriter::For(path);
+        writer.Write(writer.Ticket(), "", nullptr);
+    }
+
+    std::string text = ReadText(settings);
+    if (text.empty()) text = Engine::ToJsonText(WriteFields());
+    std::string error;
+    auto json = Engine::ParseJson(text, &error);
+    if (!json || !ReadFields(*json, &error)) {
+        ODebug::LogWarning("直接解析失败，清档:{0}", error);
+        // The next Save replaces the file: keep the player's unreadable save for recovery.
+        std::string copy;
+        if (Engine::Files::CopyAside(path, ".unreadable-", &copy))
+            ODebug::LogWarning("Unreadable save kept as {0}", copy);
+    }
+    OnLoad();
+}
+
+void DataBase::Save() {
+    std::string content = CreateSaveString();
+    std::string path = FilePath();
+    auto& writer = RecordWriter::For(path);
+    auto ticket = writer.Ticket();
+    Engine::Files::CreateDirectories(DirectoryPath());
+    std::string error;
+    if (!writer.Write(ticket, content, &error)) throw std::runtime_error(error);
+}
+
+Engine::Task<void> DataBase::SaveAsync() {
+    std::string content;
+    std::string path;
+    try {
+        content = CreateSaveString();
+        path = FilePath();
+        Engine::Files::CreateDirectories(DirectoryPath());
+    } catch (...) {
+        return Engine::FromException(std::current_exception());
+    }
+    auto& writer = RecordWriter::For(path);
+    auto ticket = writer.Ticket();
+    Engine::TaskCompletionSource<void> done;
+    auto& loop = Engine::Runtime::Current().Loop();
+    SaveQueue::Current().Enqueue([&writer, &loop, ticket, content = std::move(content), done] {
+        std::string error;
+        bool ok = writer.Write(ticket, content, &error);
+        // Completed on the main thread, where the awaiting code runs.
+        loop.Post(Engine::PlayerLoopTiming::Update, [done, ok, error]() mutable {
+            if (ok) done.TrySetResult();
+            else done.TrySetException(std::make_exception_ptr(std::runtime_error(error)));
+        });
+    });
+    return done.GetTask();
+}
+
+} // namespace OFramework::Data

@@ -1,0 +1,75 @@
+#include "framework/data/RecordWriter.h"
+
+#include <map>
+#include <memory>
+
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Runtime.h"
+
+namespace OFramework::Data {
+
+RecordWriter& RecordWriter::For(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<RecordWriter>, std::less<>> writers;
+    std::lock_guard lock(mutex);
+    auto& writer = writers[path];
+    if (!writer) writer.reset(new RecordWriter(path));
+    return *writer;
+}
+
+std::uint64_t RecordWriter::Ticket() {
+    std::lock_guard lock(mutex_);
+    return ++issued_;
+}
+
+bool RecordWriter::Write(std::uint64_t ticket, std::string_view content, std::string* error) {
+    std::lock_guard lock(mutex_);
+    if (ticket < written_) return true; // a later state is on disk already
+    if (!Engine::Files::WriteAtomic(path_, content, error)) return false;
+    written_ = ticket;
+    return true;
+}
+
+SaveQueue& SaveQueue::Current() { return Engine::Runtime::Current().Service<SaveQueue>(); }
+
+SaveQueue::~SaveQueue() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void SaveQueue::Enqueue(std::function<void()> job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_one();
+}
+
+void SaveQueue::Flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+// Drains the queue, also after stopping was asked for: a save is never dropped.
+void SaveQueue::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        auto job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        busy_ = false;
+        if (jobs_.empty()) idle_.notify_all();
+    }
+}
+
+} // namespace OFramework::Data

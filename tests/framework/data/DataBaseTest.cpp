@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "framework/core/ManagerBase.h"
+#include "framework/core/Ossel.h"
+#include "framework/data/RecordWriter.h"
+#include "framework/data/SecurityUtils.h"
+#include "platform/crypto/Crypto.h"
+#include "tests/framework/data/DataFixture.h"
+
+using namespace OFramework;
+using namespace OFramework::Data;
+using namespace StarTest;
+using Engine::LogType;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RenamedData : public DataRecord<RenamedData> {
+public:
+    static constexpr std::string_view kClassName = "RenamedData";
+    std::string DataPath() const override { return "PlayerInfo"; }
+    int value = 0;
+    STAR_JSON_FIELDS(RenamedData, value)
+};
+
+std::string Hex(std::string_view text) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+// Runs a command and answers what it printed.
+std::string Output(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST_F(DataTest, AFirstStartCreatesAnEmptyFileAndKeepsTheDefaults) {
+    auto record = Ossel::LoadData<SampleData>();
+    EXPECT_EQ(record->coins, 10);
+    EXPECT_EQ(record->title, "new");
+    EXPECT_EQ(record->loads, 1);
+    EXPECT_TRUE(fs::is_regular_file(FileOf("SampleData")));
+    EXPECT_EQ(fs::file_size(FileOf("SampleData")), 0u);
+    EXPECT_EQ(record->FilePath(), FileOf("SampleData"));
+    EXPECT_EQ(RenamedData().FilePath(), FileOf("PlayerInfo"));
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(DataTest, AnEncryptedSaveLoadsBackAndDecryptsWithOpenssl) {
+    auto record = Ossel::LoadData<SampleData>();
+    record->coins = 1234;
+    record->title = "明星";
+    record->pets = {{3, "Ann"}, {5, "Bo"}};
+    record->Save();
+
+    std::string file = ReadFile("SampleData");
+    EXPECT_EQ(file.find('\n'), std::string::npos); // one line of Base64
+    auto cipher = Engine::Crypto::Base64Decode(file);
+    ASSERT_TRUE(cipher);
+    EXPECT_EQ(cipher->size() % 16, 0u);
+    EXPECT_EQ(fs::status(FileOf("SampleData")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    std::string plain = Output("openssl enc -d -aes-128-ecb -a -A -K " + Hex(kTestKey) + " -in '" + FileOf("SampleData") + "'");
+    EXPECT_EQ(plain, R"({"coins":1234,"title":"明星","pets":[{"level":3,"name":"Ann"},{"level":5,"name":"Bo"}]})");
+
+    auto again = Ossel::LoadData<SampleData>();
+    EXPECT_EQ(again->coins, 1234);
+    EXPECT_EQ(again->title, "明星");
+    EXPECT_EQ(again->pets, record->pets);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(DataTest, APlainJsonFileLoadsAfterTheDecryptionNotice) {
+    WriteFile("SampleData", R"({"coins": 7, "unknown": true})");
+    auto record = Ossel::LoadData<SampleData>();
+    EXPECT_EQ(record->coins, 7);
+    EXPECT_EQ(record->title, "new"); // missing members keep their defaults
+    auto lines = log.Lines(LogType::Log);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("解密失败，使用存档源文件:", 0), 0u) << lines[0];
+    EXPECT_EQ(log.Count(LogType::Warning), 0u);
+}
+
+TEST_F(DataTest, WithoutEncryptionTheFileIsTheJsonText) {
+    WriteDataSettings(false);
+    auto record = Ossel::LoadData<SampleData>();
+    record->coins = 3;
+    record->Save();
+    EXPECT_EQ(ReadFile("SampleData"), R"({"coins":3,"title":"new","pets":[]})");
+    EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 3);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(DataTest, AnUnreadableFileResetsToDefaultsAndIsKeptAside) {
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"garbage", "this is not a save \x01\x02"},
+        {"json of another shape", R"(["a", "list"])"},
+        {"torn json", R"({"coins": 12, "title": "ha)"},
+        {"encrypted garbage", SecurityUtils::AesEncrypt("{not json", kTestKey)},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(data.Path() / "Saves");
+        WriteFile("SampleData", c.content);
+        log.Clear();
+        auto record = Ossel::LoadData<SampleData>();
+        EXPECT_EQ(record->coins, 10) << c.name;
+        EXPECT_EQ(record->loads, 1) << c.name;
+        auto warnings = log.Lines(LogType::Warning);
+        ASSERT_EQ(warnings.size(), 2u) << c.name;
+        EXPECT_EQ(warnings[0].rfind("直接解析失败，清档:", 0), 0u) << warnings[0];
+        EXPECT_EQ(warnings[1].rfind("Unreadable save kept as " + FileOf("SampleData.unreadable-"), 0), 0u) << warnings[1];
+
+        // The file itself is left for the next save; the copy beside it keeps the bytes.
+        auto names = FilesIn(data.Path() / "Saves");
+        ASSERT_EQ(names.size(), 2u) << c.name;
+        EXPECT_EQ(ReadFile(names[0]), c.content);
+        EXPECT_EQ(ReadFile(names[1]), c.content);
+        record->Save();
+        EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 10);
+        EXPECT_EQ(ReadFile(names[1]), c.content) << "the kept copy is never overwritten";
+    }
+}
+
+TEST_F(DataTest, AWrongTypedMemberKeepsItsDefaultAndTheRest) {
+    WriteFile("SampleData", SecurityUtils::AesEncrypt(R"({"coins": "lots", "title": "kept"})", kTestKey));
+    auto record = Ossel::LoadData<SampleData>();
+    EXPECT_EQ(record->coins, 10);
+    EXPECT_EQ(record->title, "kept");
+    EXPECT_EQ(FilesIn(data.Path() / "Saves"), std::vector<std::string>{"SampleData"});
+}
+
+TEST_F(DataTest, SaveAsyncWritesOnTheBackgroundWriterAndCompletesOnTheMainThread) {
+    auto record = Ossel::LoadData<SampleData>();
+    record->coins = 42;
+    auto saved = record->SaveAsync();
+    record->coins = 43; // a change after the call is not part of that save
+    SaveQueue::Current().Flush();
+    EXPECT_FALSE(saved.IsCompleted()); // the completion waits for the main thread
+    rt.RunFrames(1);
+    ASSERT_TRUE(saved.IsCompleted());
+    EXPECT_FALSE(saved.IsFaulted());
+    EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 42);
+}
+
+TEST_F(DataTest, WritesOfOneRecordAreOrderedAndTheLaterStateWins) {
+    auto record = Ossel::LoadData<SampleData>();
+    for (int round = 0; round < 20; ++round) {
+        record->coins = round * 10 + 1;
+        auto first = record->SaveAsync();
+        record->coins = round * 10 + 2;
+        record->Save(); // may reach the disk before the background write
+        record->coins = round * 10 + 3;
+        auto last = record->SaveAsync();
+        SaveQueue::Current().Flush();
+        rt.RunFrames(1);
+        ASSERT_TRUE(first.IsCompleted() && last.IsCompleted());
+        EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, round * 10 + 3);
+
+        record->coins = round * 10 + 4;
+        auto stale = record->SaveAsync();
+        record->coins = round * 10 + 5;
+        record->Save();
+        SaveQueue::Current().Flush();
+        EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, round * 10 + 5);
+        rt.RunFrames(1);
+        EXPECT_FALSE(stale.IsFaulted());
+    }
+}
+
+TEST_F(DataTest, WriteFailuresReachTheCaller) {
+    auto record = Ossel::LoadData<SampleData>();
+    fs::remove(FileOf("SampleData"));
+    fs::create_directory(FileOf("SampleData")); // nothing can be renamed over a folder
+    EXPECT_THROW(record->Save(), std::runtime_error);
+    auto saved = record->SaveAsync();
+    SaveQueue::Current().Flush();
+    rt.RunFrames(1);
+    ASSERT_TRUE(saved.IsFaulted());
+    EXPECT_THROW(saved.Result(), std::runtime_error);
+}
+
+TEST_F(DataTest, AKeyOfTheWrongLengthFailsSavesAndLoadsAsPlainText) {
+    WriteDataSettings(true, "short key");
+    WriteFile("SampleData", R"({"coins": 5})");
+    auto record = Ossel::LoadData<SampleData>();
+    EXPECT_EQ(record->coins, 5);
+    ASSERT_EQ(log.Lines(LogType::Log).size(), 1u);
+    EXPECT_EQ(log.Lines(LogType::Log)[0].rfind("解密失败，使用存档源文件:", 0), 0u);
+    EXPECT_THROW(record->Save(), std::invalid_argument);
+    EXPECT_TRUE(record->SaveAsync().IsFaulted());
+    EXPECT_EQ(ReadFile("SampleData"), R"({"coins": 5})");
+}
+
+TEST_F(DataTest, WithoutTheSettingsAssetRecordsCannotLoad) {
+    fs::remove(assets.Path() / "resources/Ossel/Settings/DataSettings.json");
+    EXPECT_EQ(DataBase::Settings(), nullptr);
+    SampleData record;
+    EXPECT_THROW(record.LoadData(), NullReferenceException);
+    EXPECT_THROW(record.Save(), NullReferenceException);
+}
+
+TEST_F(DataTest, ASaveBeforeAnyLoadMakesTheFolder) {
+    SampleData record;
+    record.coins = 8;
+    record.Save();
+    EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 8);
+}
+
+TEST(SecurityUtils, CipherAndEncodings) {
+    const std::string key = kTestKey;
+    EXPECT_EQ(SecurityUtils::AesEncrypt("", key), "");
+    EXPECT_EQ(SecurityUtils::AesDecrypt("", key), "");
+    auto cipher = SecurityUtils::AesEncrypt("{\"a\":1}", key);
+    EXPECT_EQ(SecurityUtils::AesDecrypt(cipher, key), "{\"a\":1}");
+    EXPECT_THROW(SecurityUtils::AesDecrypt("not base64!", key), std::runtime_error);
+    EXPECT_THROW(SecurityUtils::AesDecrypt(cipher, "AnotherKey123456"), std::runtime_error);
+    EXPECT_THROW(SecurityUtils::AesEncrypt("x", "short"), std::invalid_argument);
+
+    EXPECT_EQ(SecurityUtils::Base64Encode("明星"), "5piO5pif");
+    EXPECT_EQ(SecurityUtils::Base64Dncode("5piO5pif"), "明星");
+    EXPECT_THROW(SecurityUtils::Base64Dncode("***"), std::runtime_error);
+    EXPECT_EQ(SecurityUtils::GetMd5Hash("abc"), "900150983cd24fb0d6963f7d28e17f72");
+}
