@@ -17,6 +17,19 @@ auto IsLayout(bool scene) {
         return layout && layout->IsScene() == scene;
     };
 }
+
+// Scenes come from the keyed folder.
+Task<std::shared_ptr<const Json>> LoadSceneLayout(std::string key) {
+    co_await NextFrame();
+    auto asset = AssetDatabase::Current().LoadKeyed(key, IsLayout(true));
+    if (!asset) {
+        Debug::LogError("Keyed scene \"" + key + "\" not found");
+        co_return nullptr;
+    }
+    co_return std::static_pointer_cast<LayoutAsset>(asset)->Document();
+}
+const bool registered = SceneManager::SetSceneSource(LoadSceneLayout);
+
 } // namespace
 
 AssetHandle::AssetHandle(std::string key, std::shared_ptr<Asset> asset) : state_(std::make_shared<State>()) {
@@ -36,21 +49,6 @@ void AssetHandle::Release() {
     state_->asset.reset();
 }
 
-const std::string& SceneInstance::Key() const { return state_ ? state_->key : kEmpty; }
-Scene* SceneInstance::GetScene() const { return state_ ? state_->scene.Get() : nullptr; }
-bool SceneInstance::IsActivated() const { return state_ && state_->activated; }
-
-Task<Scene*> SceneInstance::ActivateAsync() const {
-    auto state = state_;
-    if (!state) co_return nullptr;
-    if (state->activated) co_return state->scene.Get();
-    state->activated = true;
-    Scene* scene = co_await SceneManager::ActivateSceneLayout(state->layout->Document(), state->layout->Name(),
-                                                              state->key, state->mode);
-    state->scene = scene;
-    co_return scene;
-}
-
 Task<AssetHandle> KeyedAssets::LoadAssetAsync(std::string key) {
     co_await NextFrame();
     auto asset = AssetDatabase::Current().LoadKeyed(key);
@@ -64,19 +62,7 @@ Task<std::vector<std::string>> KeyedAssets::LoadResourceLocationsAsync(std::stri
 }
 
 Task<SceneInstance> KeyedAssets::LoadSceneAsync(std::string key, LoadSceneMode mode, bool activateOnLoad, int) {
-    co_await NextFrame();
-    auto asset = AssetDatabase::Current().LoadKeyed(key, IsLayout(true));
-    if (!asset) {
-        Debug::LogError("Keyed scene \"" + key + "\" not found");
-        co_return SceneInstance();
-    }
-    SceneInstance instance;
-    instance.state_ = std::make_shared<SceneInstance::State>();
-    instance.state_->key = key;
-    instance.state_->layout = std::static_pointer_cast<const LayoutAsset>(asset);
-    instance.state_->mode = mode;
-    if (activateOnLoad) co_await instance.ActivateAsync();
-    co_return instance;
+    return SceneManager::LoadSceneAsync(std::move(key), mode, activateOnLoad);
 }
 
 Task<Node*> KeyedAssets::InstantiateAsync(std::string key, WeakRef<Node> parent) {

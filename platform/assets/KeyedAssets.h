@@ -43,30 +43,6 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// A scene loaded by key. When it was loaded without activation, ActivateAsync builds it.
-class SceneInstance {
-public:
-    SceneInstance() = default;
-    bool IsValid() const { return state_ != nullptr; }
-    const std::string& Key() const;
-    // The scene once activated (null before, and once it is unloaded).
-    Scene* GetScene() const;
-    bool IsActivated() const;
-    // Builds the scene (once; later calls yield the same scene).
-    Task<Scene*> ActivateAsync() const;
-
-private:
-    friend class KeyedAssets;
-    struct State {
-        std::string key;
-        std::shared_ptr<const LayoutAsset> layout;
-        LoadSceneMode mode = LoadSceneMode::Single;
-        WeakRef<Scene> scene;
-        bool activated = false;
-    };
-    std::shared_ptr<State> state_;
-};
-
 class KeyedAssets {
 public:
     static Task<AssetHandle> LoadAssetAsync(std::string key);
@@ -78,8 +54,8 @@ public:
     static void Release(AssetHandle& handle) { handle.Release(); }
     // The keys of the assets carrying `label`.
     static Task<std::vector<std::string>> LoadResourceLocationsAsync(std::string label);
-    // Loads a scene layout by key; with `activateOnLoad` it is built before the task ends. The
-    // priority is accepted for the callers' sake; loads here run in the order asked.
+    // SceneManager::LoadSceneAsync, with the priority the callers pass (loads here run in the
+    // order asked).
     static Task<SceneInstance> LoadSceneAsync(std::string key, LoadSceneMode mode = LoadSceneMode::Single,
                                               bool activateOnLoad = true, int priority = 100);
     // Instantiates a keyed layout under `parent`, or null when the key names no layout.

@@ -108,19 +108,8 @@ void Component::EndLifetimeForNode() {
     EndLifetime();
 }
 
-void Component::RequestDestroy(bool immediate) {
-    if (destroyed_) return;
-    if (immediate) {
-        RunDestroy();
-        return;
-    }
-    if (destroyQueued_) return;
-    destroyQueued_ = true;
-    SceneGraph::Current().QueueDestroy(this);
-}
-
 // Disable, OnDestroy, end the lifetime, then leave the node (which deletes the component).
-void Component::RunDestroy() {
+void Component::DestroyNow() {
     if (destroyed_ || IsDestroying()) return;
     WeakRef<Component> self(this);
     MarkDestroying();

@@ -76,7 +76,7 @@ protected:
     template <class T>
     T* LayoutComponent(std::string_view path) const;
 
-    void RequestDestroy(bool immediate) override;
+    void DestroyNow() override;
 
 private:
     friend class Node;
@@ -86,7 +86,6 @@ private:
     void RunStart();
     void RunUpdate();
     void RunLateUpdate();
-    void RunDestroy();
     // The node's teardown: OnDestroy (when awoken) and the end of the lifetime.
     void RunOnDestroyForNode();
     void EndLifetimeForNode();
@@ -101,7 +100,6 @@ private:
     bool wantsLateUpdate_ = false;
     int updateSlot_ = -1;
     int lateSlot_ = -1;
-    bool destroyQueued_ = false;
     bool destroyed_ = false;
 };
 

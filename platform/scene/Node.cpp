@@ -356,17 +356,6 @@ void Node::Attach(std::unique_ptr<Component> component) {
 
 // ---- Destroy -------------------------------------------------------------------------------
 
-void Node::RequestDestroy(bool immediate) {
-    if (IsDestroying()) return;
-    if (immediate) {
-        DestroyNow();
-        return;
-    }
-    if (destroyQueued_) return;
-    destroyQueued_ = true;
-    SceneGraph::Current().QueueDestroy(this);
-}
-
 // Disable everything beneath, run OnDestroy, end every lifetime (which ends the tasks,
 // subscriptions and bindings owned by the nodes and their components), then delete the tree.
 void Node::DestroyNow() {

@@ -164,7 +164,7 @@ public:
     void SetSource(LayoutSource source) { source_ = std::move(source); }
 
 protected:
-    void RequestDestroy(bool immediate) override;
+    void DestroyNow() override;
 
 private:
     friend class Component;
@@ -181,7 +181,6 @@ private:
     void UpdateTransformCache() const;
     void NotifyDimensionsChanged();
     void NotifyChildrenChangedOnSelf();
-    void DestroyNow();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
@@ -209,7 +208,6 @@ private:
     mutable Matrix2D localToWorld_{};
 
     LayoutSource source_;
-    bool destroyQueued_ = false;
 };
 
 template <class T>

@@ -1,5 +1,7 @@
 #include "platform/scene/Object.h"
 
+#include "platform/scene/SceneGraph.h"
+
 namespace Engine {
 
 Object::~Object() {
@@ -8,11 +10,13 @@ Object::~Object() {
 }
 
 void Object::Destroy(Object* object) {
-    if (object && !object->destroying_) object->RequestDestroy(false);
+    if (!object || object->destroying_ || object->destroyQueued_) return;
+    object->destroyQueued_ = true;
+    SceneGraph::Current().QueueDestroy(object);
 }
 
 void Object::DestroyImmediate(Object* object) {
-    if (object) object->RequestDestroy(true);
+    if (object && !object->destroying_) object->DestroyNow();
 }
 
 } // namespace Engine

@@ -37,7 +37,9 @@ public:
     static void DestroyImmediate(Object* object);
 
 protected:
-    virtual void RequestDestroy(bool immediate) = 0;
+    friend class SceneGraph;
+    // Destroys the object now: its callbacks, the end of its lifetime, its removal.
+    virtual void DestroyNow() = 0;
     // Ends everything bound to this object. Called once, just before the object goes.
     void EndLifetime() { lifetime_.Terminate(); }
     void MarkDestroying() { destroying_ = true; }
@@ -46,6 +48,7 @@ private:
     std::shared_ptr<detail::ObjectControl> control_;
     Lifetime lifetime_;
     bool destroying_ = false;
+    bool destroyQueued_ = false;
 };
 
 // A reference that does not keep its object alive and reads as null once it is gone.

@@ -25,6 +25,6 @@ Node* Scene::FindRoot(const std::string& name) const {
     return nullptr;
 }
 
-void Scene::RequestDestroy(bool) { SceneGraph::Current().RemoveScene(*this); }
+void Scene::DestroyNow() { SceneGraph::Current().RemoveScene(*this); }
 
 } // namespace Engine

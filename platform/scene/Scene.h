@@ -28,7 +28,7 @@ public:
     Node* FindRoot(const std::string& name) const;
 
 protected:
-    void RequestDestroy(bool immediate) override;
+    void DestroyNow() override;
 
 private:
     friend class Node;

@@ -125,18 +125,13 @@ void SceneGraph::RunUpdates(std::vector<Component*>& list, bool late) {
     }
 }
 
-void SceneGraph::QueueDestroy(Node* node) { destroyQueue_.push_back({node, nullptr}); }
-void SceneGraph::QueueDestroy(Component* component) { destroyQueue_.push_back({nullptr, component}); }
-
 // Objects destroyed by the destroy callbacks themselves go in the same flush.
 void SceneGraph::FlushDestroys() {
     while (!destroyQueue_.empty()) {
         auto batch = std::move(destroyQueue_);
         destroyQueue_.clear();
-        for (auto& pending : batch) {
-            if (Node* n = pending.node.Get()) n->DestroyNow();
-            else if (Component* c = pending.component.Get()) c->RunDestroy();
-        }
+        for (auto& pending : batch)
+            if (Object* o = pending.Get(); o && !o->IsDestroying()) o->DestroyNow();
     }
 }
 

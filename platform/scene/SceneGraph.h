@@ -56,17 +56,12 @@ public:
 private:
     friend class Component;
     friend class Node;
-
-    struct PendingDestroy {
-        WeakRef<Node> node;
-        WeakRef<Component> component;
-    };
+    friend class Object;
 
     void QueueStart(Component* component);
     void RegisterUpdate(Component* component);
     void Unregister(Component* component);
-    void QueueDestroy(Node* node);
-    void QueueDestroy(Component* component);
+    void QueueDestroy(Object* object) { destroyQueue_.emplace_back(object); }
     void RunStarts();
     void RunUpdates(std::vector<Component*>& list, bool late);
 
@@ -78,7 +73,7 @@ private:
     std::vector<Component*> updates_;
     std::vector<Component*> lateUpdates_;
     bool compactUpdates_ = false;
-    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<WeakRef<Object>> destroyQueue_;
     std::string layoutName_;
     std::vector<Subscription> systems_;
     bool tearingDown_ = false;

@@ -50,7 +50,60 @@ Scene* Build(const std::shared_ptr<const Json>& layout, const std::string& name,
     return sceneRef.Get();
 }
 
+SceneManager::SceneSource& Source() {
+    static SceneManager::SceneSource source;
+    return source;
+}
+
 } // namespace
+
+struct SceneInstance::State {
+    std::string key;
+    std::shared_ptr<const Json> layout;
+    LoadSceneMode mode = LoadSceneMode::Single;
+    WeakRef<Scene> scene;
+    bool activated = false;
+};
+
+SceneInstance::SceneInstance(std::string key, std::shared_ptr<const Json> layout, LoadSceneMode mode)
+    : state_(std::make_shared<State>(State{std::move(key), std::move(layout), mode, nullptr, false})) {}
+
+const std::string& SceneInstance::Key() const {
+    static const std::string empty;
+    return state_ ? state_->key : empty;
+}
+
+Scene* SceneInstance::GetScene() const { return state_ ? state_->scene.Get() : nullptr; }
+bool SceneInstance::IsActivated() const { return state_ && state_->activated; }
+
+Task<Scene*> SceneInstance::ActivateAsync() const {
+    auto state = state_;
+    if (!state) co_return nullptr;
+    if (state->activated) co_return state->scene.Get();
+    state->activated = true;
+    auto slash = state->key.rfind('/');
+    std::string name = slash == std::string::npos ? state->key : state->key.substr(slash + 1);
+    Scene* scene = co_await SceneManager::ActivateSceneLayout(state->layout, name, state->key, state->mode);
+    state->scene = scene;
+    co_return scene;
+}
+
+bool SceneManager::SetSceneSource(SceneSource source) {
+    Source() = std::move(source);
+    return true;
+}
+
+Task<SceneInstance> SceneManager::LoadSceneAsync(std::string key, LoadSceneMode mode, bool activateOnLoad) {
+    if (!Source()) {
+        Debug::LogError("No scene source to load \"" + key + "\" from");
+        co_return SceneInstance();
+    }
+    std::shared_ptr<const Json> layout = co_await Source()(key);
+    if (!layout) co_return SceneInstance();
+    SceneInstance instance(key, std::move(layout), mode);
+    if (activateOnLoad) co_await instance.ActivateAsync();
+    co_return instance;
+}
 
 Scene& SceneManager::GetActiveScene() { return SceneGraph::Current().ActiveScene(); }
 void SceneManager::SetActiveScene(Scene& scene) { SceneGraph::Current().SetActiveScene(scene); }

@@ -1,8 +1,7 @@
 #pragma once
 // Scenes at run time: the active scene, scene notices, nodes that survive scene changes, and the
-// activation of scene layouts. Loading a scene's layout by key is the asset database's
-// (KeyedAssets::LoadSceneAsync), which hands the layout to ActivateSceneLayout when the scene is
-// activated.
+// activation of scene layouts loaded by key.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,8 +29,35 @@ struct SceneUnloadedEvent {
     int handle = 0;
 };
 
+// A scene loaded by key. When it was loaded without activation, ActivateAsync builds it.
+class SceneInstance {
+public:
+    SceneInstance() = default;
+    SceneInstance(std::string key, std::shared_ptr<const Json> layout, LoadSceneMode mode);
+    bool IsValid() const { return state_ != nullptr; }
+    const std::string& Key() const;
+    // The scene once activated (null before, and once it is unloaded).
+    Scene* GetScene() const;
+    bool IsActivated() const;
+    // Builds the scene (once; later calls yield the same scene).
+    Task<Scene*> ActivateAsync() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
 class SceneManager {
 public:
+    // Where scene layouts come from by key (the asset database's keyed folder registers
+    // itself); yields null for a key that names no scene.
+    using SceneSource = std::function<Task<std::shared_ptr<const Json>>(std::string key)>;
+    static bool SetSceneSource(SceneSource source);
+    // Loads a scene layout by key, single or additive; with `activateOnLoad` the scene is built
+    // before the task ends, else the instance activates later. Invalid when nothing is found.
+    static Task<SceneInstance> LoadSceneAsync(std::string key, LoadSceneMode mode = LoadSceneMode::Single,
+                                              bool activateOnLoad = true);
+
     static Scene& GetActiveScene();
     static void SetActiveScene(Scene& scene);
     static int SceneCount();

@@ -90,8 +90,8 @@ void EventSystem::Process(const PointerInput& input) {
         data.eligibleForClick = true;
         data.useDragThreshold = true;
         data.pointerPressRaycast = data.pointerCurrentRaycast;
-        Node* hit = data.pointerCurrentRaycast.node;
-        WeakRef<Node> hitRef(hit);
+        WeakRef<Node> hitRef = data.pointerCurrentRaycast.node;
+        Node* hit = hitRef.Get();
         Node* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
         if (!self) return;
         if (!pressed) pressed = GetEventHandler<IPointerClickHandler>(hitRef.Get());
@@ -113,7 +113,7 @@ void EventSystem::Process(const PointerInput& input) {
     Node* pressed = data.press_.Get();
     Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     if (!self) return;
-    Node* clickHandler = GetEventHandler<IPointerClickHandler>(data.pointerCurrentRaycast.node);
+    Node* clickHandler = GetEventHandler<IPointerClickHandler>(data.pointerCurrentRaycast.node.Get());
     if (data.press_ && data.press_.Get() == clickHandler && data.eligibleForClick)
         Execute<IPointerClickHandler>(clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
     if (!self) return;
@@ -130,11 +130,8 @@ void EventSystem::Move(PointerEventData& data, Vector2 position) {
     data.delta = position - data.position;
     data.position = position;
     data.pointerCurrentRaycast = Raycast(position);
-    // Raycast results hold plain pointers: keep the hit only while it lives.
-    WeakRef<Node> hit(data.pointerCurrentRaycast.node);
-    HandleEnterExit(data, hit.Get());
+    HandleEnterExit(data, data.pointerCurrentRaycast.node.Get());
     if (!self) return;
-    data.pointerCurrentRaycast.node = hit.Get();
     if (!data.drag_) return;
     if (!data.dragging && (!data.useDragThreshold || (position - data.pressPosition).Magnitude() >= pixelDragThreshold)) {
         Execute<IBeginDragHandler>(data.drag_.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });

@@ -21,9 +21,10 @@ namespace Engine {
 
 class Graphic;
 
+// Weak, as pointer data outlives the frame: a result reads null once its node is gone.
 struct RaycastResult {
-    Node* node = nullptr;
-    Graphic* graphic = nullptr;
+    WeakRef<Node> node;
+    WeakRef<Graphic> graphic;
     Vector2 screenPosition;
     int depth = 0; // place in the drawing order; higher is on top
 };

@@ -19,11 +19,11 @@ void VertexHelper::AddQuad(Rect p, Rect uv, Color color) {
     AddTriangle(start + 2, start + 3, start);
 }
 
-void BaseMeshEffect::OnEnable() {
+void MeshEffect::OnEnable() {
     if (auto* g = GetComponent<Graphic>()) g->SetVerticesDirty();
 }
 
-void BaseMeshEffect::OnDisable() {
+void MeshEffect::OnDisable() {
     if (auto* g = GetComponent<Graphic>()) g->SetVerticesDirty();
 }
 
@@ -51,7 +51,7 @@ const VertexHelper& Graphic::GetMesh() {
     meshRect_ = rect;
     mesh_.Clear();
     PopulateMesh(mesh_);
-    for (auto* effect : GetNode().GetComponents<BaseMeshEffect>())
+    for (auto* effect : GetNode().GetComponents<MeshEffect>())
         if (effect->IsActiveAndEnabled()) effect->ModifyMesh(mesh_);
     return mesh_;
 }

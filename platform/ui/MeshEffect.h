@@ -34,7 +34,7 @@ private:
     std::vector<int> indices_;
 };
 
-class BaseMeshEffect : public Component {
+class MeshEffect : public Component {
 public:
     virtual void ModifyMesh(VertexHelper& mesh) = 0;
 

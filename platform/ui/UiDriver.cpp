@@ -64,7 +64,7 @@ bool UiDriver::Tap(std::string_view path) {
 bool UiDriver::Tap(Node& node) {
     Vector2 centre = ScreenCenter(node);
     EventSystem* system = EventSystem::current();
-    Node* hit = system ? system->Raycast(centre).node : nullptr;
+    Node* hit = system ? system->Raycast(centre).node.Get() : nullptr;
     bool onTarget = hit && hit->IsChildOf(node);
     TapAt(centre);
     return onTarget;
@@ -73,7 +73,7 @@ bool UiDriver::Tap(Node& node) {
 bool UiDriver::TapAt(Vector2 screen) {
     BringLayoutUpToDate();
     EventSystem* system = EventSystem::current();
-    bool hitSomething = system && system->Raycast(screen).node;
+    bool hitSomething = system && system->Raycast(screen).node.IsAlive();
     Pointer(static_cast<int>(PointerAction::Down), screen);
     Pointer(static_cast<int>(PointerAction::Up), screen);
     return hitSomething;

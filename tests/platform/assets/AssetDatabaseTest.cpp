@@ -134,7 +134,7 @@ TEST_F(Assets, AudioClipsKnowTheirLength) {
 }
 
 TEST_F(Assets, ScenesLoadInactiveUntilActivated) {
-    SceneInstance instance = Await(KeyedAssets::LoadSceneAsync("Game/Game", LoadSceneMode::Single, false));
+    SceneInstance instance = Await(SceneManager::LoadSceneAsync("Game/Game", LoadSceneMode::Single, false));
     ASSERT_TRUE(instance.IsValid());
     EXPECT_FALSE(instance.IsActivated());
     EXPECT_EQ(instance.GetScene(), nullptr);

@@ -7,6 +7,7 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneQuery.h"
 
 namespace Engine {
 namespace {
@@ -89,6 +90,24 @@ TEST(Scenes, APageThatActivatesTheNextSceneEndsCleanly) {
     runtime.RunFrames(3);
     EXPECT_TRUE(trace.empty());
     EXPECT_NE(SceneManager::GetSceneByPath("Game/Game"), nullptr);
+}
+
+class Marker : public Component {};
+
+TEST(Scenes, FindComponentsAcrossLoadedScenes) {
+    FakeTimeRuntime runtime;
+    Node* a = Node::Create("a");
+    Node* hidden = Node::Create("hidden", a);
+    hidden->SetActive(false);
+    auto* inactive = hidden->AddComponent<Marker>();
+    EXPECT_EQ(FindObjectOfType<Marker>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<Marker>(true), inactive);
+    Node* survivor = Node::Create("survivor");
+    auto* kept = survivor->AddComponent<Marker>();
+    SceneManager::DontDestroyOnLoad(survivor);
+    auto* other = Node::Create("b", SceneManager::CreateScene("Extra"))->AddComponent<Marker>();
+    EXPECT_EQ(FindObjectsOfType<Marker>(), (std::vector<Marker*>{kept, other}));
+    EXPECT_EQ(FindObjectsOfType<Marker>(true).size(), 3u);
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST(Raycasts, GoTopDownAndRespectWhatBlocks) {
     Node* cover = UiFixture::MakeImage("cover", popupCanvas, {360, 640}, {100, 100});
     ui.driver.RunFrames(1);
     auto* system = EventSystem::current();
-    auto topAt = [&](Vector2 p) { return system->Raycast(p).node; };
+    auto topAt = [&](Vector2 p) { return system->Raycast(p).node.Get(); };
 
     EXPECT_EQ(topAt({360, 640}), cover);
     EXPECT_EQ(system->RaycastAll({360, 640}).size(), 2u);
@@ -105,14 +105,14 @@ TEST(Raycasts, MasksClipAndOverridingCanvasesDrawOnTop) {
     Node* later = UiFixture::MakeImage("later", ui.canvasNode, {360, 640}, {50, 50});
     ui.driver.RunFrames(1);
     auto* system = EventSystem::current();
-    EXPECT_EQ(system->Raycast({320, 600}).node, inner); // inside the mask
-    EXPECT_EQ(system->Raycast({500, 700}).node, nullptr); // on the child, outside the mask
-    EXPECT_EQ(system->Raycast({360, 640}).node, later);
+    EXPECT_EQ(system->Raycast({320, 600}).node.Get(), inner); // inside the mask
+    EXPECT_FALSE(system->Raycast({500, 700}).node); // on the child, outside the mask
+    EXPECT_EQ(system->Raycast({360, 640}).node.Get(), later);
     auto* nested = inner->AddComponent<Canvas>();
     nested->SetOverrideSorting(true);
     nested->SetSortingOrder(10);
-    EXPECT_EQ(system->Raycast({360, 640}).node, inner);
-    EXPECT_EQ(system->Raycast({500, 700}).node, nullptr); // still clipped by the mask above it
+    EXPECT_EQ(system->Raycast({360, 640}).node.Get(), inner);
+    EXPECT_FALSE(system->Raycast({500, 700}).node); // still clipped by the mask above it
 }
 
 TEST(PointerEvents, ATapIsDownUpAndClickWithEnterAndExit) {
@@ -126,6 +126,26 @@ TEST(PointerEvents, ATapIsDownUpAndClickWithEnterAndExit) {
     recorder->events.clear();
     ui.driver.DragAt({300, 640}, {400, 0}); // released elsewhere
     EXPECT_EQ(recorder->events, (Events{"enter", "down", "begin-drag", "drag", "exit", "drag", "up", "end-drag"}));
+}
+
+TEST(PointerEvents, ANodeDestroyedMidPressHearsNothingMore) {
+    UiFixture ui;
+    Node* target = UiFixture::MakeImage("target", ui.canvasNode, {360, 640}, {200, 100});
+    auto* recorder = target->AddComponent<PointerRecorder>();
+    Node* below = UiFixture::MakeImage("below", ui.canvasNode, {360, 640}, {400, 400});
+    below->SetAsFirstSibling();
+    auto* belowRecorder = below->AddComponent<PointerRecorder>();
+    auto& input = UiSystem::Current();
+    input.QueuePointer({PointerAction::Down, {360, 640}, 0});
+    ui.driver.RunFrames(1);
+    EXPECT_EQ(recorder->events, (Events{"enter", "down"}));
+    Object::Destroy(target);
+    ui.driver.RunFrames(1);
+    input.QueuePointer({PointerAction::Move, {380, 640}, 0});
+    input.QueuePointer({PointerAction::Up, {380, 640}, 0});
+    ui.driver.RunFrames(1);
+    // The press went with its node: what is below now hears only the pointer passing over it.
+    EXPECT_EQ(belowRecorder->events, (Events{"enter", "exit"}));
 }
 
 TEST(PointerEvents, AClickThatEndsADragOnTheSameHandlerStillClicks) {

@@ -82,7 +82,7 @@ TEST(Images, SlicedKeepTheCornersAndPreserveAspectFits) {
 }
 
 // Draws its graphic as a disc, as the round avatar picture does.
-class DiscEffect : public BaseMeshEffect {
+class DiscEffect : public MeshEffect {
 public:
     int segments = 8;
     void ModifyMesh(VertexHelper& mesh) override {
