@@ -6,7 +6,7 @@
 
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Layout.h"
-#include "platform/ui/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/ui/UiSystem.h"
 
 namespace Engine {

@@ -7,7 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/LayoutRebuilder.h"
-#include "platform/ui/Screen.h"
+#include "platform/runtime/Screen.h"
 
 namespace Engine {
 

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/ui/RectMask.h"
-#include "platform/ui/Screen.h"
+#include "platform/runtime/Screen.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
@@ -50,7 +50,7 @@ TEST(Canvases, ScaleWithTheScreenAndExpand) {
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         UiFixture ui;
-        Screen::SetResolution(c.width, c.height);
+        Screen::SetSize(c.width, c.height);
         ui.driver.RunFrames(1);
         EXPECT_FLOAT_EQ(ui.canvas->ScaleFactor(), c.scale);
         EXPECT_EQ(ui.canvasNode->Size(), c.canvasSize);
