@@ -66,6 +66,8 @@ public:
     bool HasVsync() const { return vsync_; }
     bool IsAccelerated() const { return accelerated_; }
     UiRenderer& Ui() { return *ui_; }
+    // The window, or null offscreen.
+    SDL_Window* Window() const { return window_; }
 
 private:
     void Draw();

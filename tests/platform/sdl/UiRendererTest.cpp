@@ -1,6 +1,7 @@
 // The renderer draws a test screen offscreen; pixels at known places show what it drew.
 #include "tests/platform/sdl/SdlTestScreen.h"
 
+#include "platform/anim/SkeletonGraphic.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
@@ -215,6 +216,41 @@ TEST_F(Renderer, TheCanvasScalesToAnySizeKeepingTheAspect) {
         EXPECT_EQ(At(345, 840, c.scale), (Rgb{0, 0, 255}));
         EXPECT_EQ(At(335, 840, c.scale), (Rgb{255, 220, 0}));
     }
+}
+
+} // namespace
+} // namespace Engine::Testing
+
+namespace Engine::Testing {
+namespace {
+
+// A star picture of two bones: a red body at the root and a blue hand 80 units to its right,
+// swung up a quarter turn by its "wave" animation.
+constexpr const char* kSkeleton = R"({
+    "name": "star", "atlas": "Test/ui",
+    "bones": [{"name": "root"}, {"name": "hand", "parent": "root", "x": 80}],
+    "slots": [
+        {"name": "body", "bone": "root", "attachments": [{"name": "body", "sprite": "red", "size": [60, 60]}]},
+        {"name": "hand", "bone": "hand", "attachments": [{"name": "hand", "sprite": "blue", "size": [30, 30]}]}
+    ],
+    "animations": [{"name": "wave", "tracks": [{"bone": "root", "channel": "rotate", "keys": [[0, 90]]}]}]})";
+
+class Skeletons : public SdlScreen {};
+
+TEST_F(Skeletons, ASkeletonDrawsThePoseOfItsSpriteAttachments) {
+    WriteText(dir.Path() / "keyed/Test/star.skeleton.json", kSkeleton);
+    Open(CanvasScene({Element("star", 300, 600, 200, 200, {{{"type", "SkeletonGraphic"}, {"skeletonData", "Test/star"},
+                                                             {"startingLoop", false}}})}));
+    EXPECT_EQ(At(300, 600), (Rgb{255, 0, 0})) << "the body at the node's pivot";
+    EXPECT_EQ(At(380, 600), (Rgb{0, 0, 255})) << "the hand at rest";
+    EXPECT_TRUE(IsBlack(At(300, 680)));
+
+    auto* graphic = SceneManager::GetActiveScene().FindRoot("Canvas")->Find("star")->GetComponent<SkeletonGraphic>();
+    ASSERT_NE(graphic->SetAnimation(0, "wave", false), nullptr);
+    runtime.RunFrames(2);
+    Capture();
+    EXPECT_EQ(At(300, 680), (Rgb{0, 0, 255})) << "the hand swung up";
+    EXPECT_TRUE(IsBlack(At(380, 600)));
 }
 
 } // namespace
