@@ -93,13 +93,14 @@ ParsedScript ParseScript(std::string_view text, std::string_view name) {
         for (Rest kind : command->second) {
             std::string token;
             rest = Trim(rest);
-            if (kind == Rest::Text && !rest.empty() && rest.front() != '"') {
+            // A text may be empty only when it is written as "".
+            if (rest.empty()) return fail("missing argument");
+            if (kind == Rest::Text && rest.front() != '"') {
                 token = std::string(rest);
                 rest = {};
             } else if (!NextToken(rest, token)) {
                 return fail("unclosed quote");
             }
-            if (token.empty() && kind == Rest::Word) return fail("missing argument");
             parsed.arguments.push_back(std::move(token));
         }
         if (!Trim(rest).empty()) return fail("too many arguments");
