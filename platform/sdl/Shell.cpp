@@ -218,10 +218,14 @@ void Shell::Minimised(bool minimised) {
 }
 
 void Shell::Draw() {
-    SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (viewport_.w < width || viewport_.h < height) { // the bars beside the screen
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderSetViewport(renderer_, &viewport_);
     ui_->Draw();
     NativeScreen native = NativeAdLayer::Current();
@@ -229,7 +233,10 @@ void Shell::Draw() {
 }
 
 void Shell::Present() {
-    if (!window_) return;
+    if (!window_) {
+        SDL_RenderFlush(renderer_); // the surface holds the frame
+        return;
+    }
     SDL_RenderPresent(renderer_);
     lastPresent_ = NowMs();
 }

@@ -233,15 +233,18 @@ void TextRenderer::Draw(const RichText& label, float alpha, int targetHeight) {
 // Draws the block's texture over the quad (engine screen space). Unrotated text snaps to whole
 // pixels, so glyphs are copied one to one and stay sharp.
 void TextRenderer::DrawBlock(const Block& block, const Vector2 corners[4], float alpha, int targetHeight, bool snap) {
+    SDL_Color tint = Bytes(Color::White(), alpha);
+    if (snap && corners[1].y == corners[0].y && corners[1].x > corners[0].x && corners[3].y < corners[0].y) {
+        // Upright text is copied, not drawn as triangles: much faster on the software renderer.
+        SDL_FRect to{std::round(corners[0].x), std::round(static_cast<float>(targetHeight) - corners[0].y),
+                     static_cast<float>(block.width), static_cast<float>(block.height)};
+        SDL_SetTextureAlphaMod(block.texture.get(), tint.a);
+        SDL_RenderCopyF(renderer_, block.texture.get(), nullptr, &to);
+        return;
+    }
     SDL_Vertex v[4];
     const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     float dx = 0, dy = 0;
-    if (snap) {
-        float left = corners[0].x, topY = static_cast<float>(targetHeight) - corners[0].y;
-        dx = std::round(left) - left;
-        dy = std::round(topY) - topY;
-    }
-    SDL_Color tint = Bytes(Color::White(), alpha);
     for (int i = 0; i < 4; ++i)
         v[i] = {{corners[i].x + dx, static_cast<float>(targetHeight) - corners[i].y + dy}, tint, uv[i]};
     const int indices[6] = {0, 1, 2, 2, 3, 0};

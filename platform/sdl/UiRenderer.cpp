@@ -91,8 +91,56 @@ void UiRenderer::DrawMesh(Graphic& graphic, SDL_Texture* texture, bool grey, flo
         // Sprite coordinates start at the texture's lower-left corner, SDL's at its upper-left.
         vertices_.push_back({{p.x, static_cast<float>(height) - p.y}, VertexColor(v.color, alpha, grey), {v.uv.x, 1 - v.uv.y}});
     }
+    if (DrawAsRectangles(mesh, texture)) return;
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), mesh.Indices().data(),
                        static_cast<int>(mesh.Indices().size()));
+}
+
+// Most pictures are quads that stay upright on screen in one colour: copied as rectangles they
+// draw several times faster than as triangles (the software renderer rasterises triangles
+// pixel by pixel). Answers false, drawing nothing, for any other mesh.
+bool UiRenderer::DrawAsRectangles(const VertexHelper& mesh, SDL_Texture* texture) {
+    const auto& indices = mesh.Indices();
+    if (vertices_.size() % 4 != 0 || indices.size() != vertices_.size() / 4 * 6) return false;
+    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    for (size_t q = 0; q < vertices_.size() / 4; ++q) {
+        const int s = static_cast<int>(q * 4);
+        const int* i = &indices[q * 6];
+        // The order AddQuad writes: lower-left, upper-left, upper-right, lower-right.
+        if (i[0] != s || i[1] != s + 1 || i[2] != s + 2 || i[3] != s + 2 || i[4] != s + 3 || i[5] != s) return false;
+        const SDL_Vertex* v = &vertices_[static_cast<size_t>(s)];
+        if (v[0].position.x != v[1].position.x || v[2].position.x != v[3].position.x || v[1].position.y != v[2].position.y ||
+            v[0].position.y != v[3].position.y || v[0].position.x >= v[2].position.x || v[0].position.y <= v[1].position.y)
+            return false;
+        if (!same(v[0].color, v[1].color) || !same(v[0].color, v[2].color) || !same(v[0].color, v[3].color)) return false;
+        if (v[0].tex_coord.x > v[2].tex_coord.x || v[1].tex_coord.y > v[0].tex_coord.y) return false; // mirrored
+    }
+    int width = 0, height = 0;
+    if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    for (size_t q = 0; q < vertices_.size() / 4; ++q) {
+        const SDL_Vertex* v = &vertices_[q * 4];
+        SDL_FRect to{v[1].position.x, v[1].position.y, v[2].position.x - v[1].position.x, v[0].position.y - v[1].position.y};
+        SDL_Color c = v[0].color;
+        if (!texture) {
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer_, &to);
+            continue;
+        }
+        int x0 = static_cast<int>(std::lround(v[1].tex_coord.x * static_cast<float>(width)));
+        int y0 = static_cast<int>(std::lround(v[1].tex_coord.y * static_cast<float>(height)));
+        int x1 = static_cast<int>(std::lround(v[2].tex_coord.x * static_cast<float>(width)));
+        int y1 = static_cast<int>(std::lround(v[0].tex_coord.y * static_cast<float>(height)));
+        if (x1 <= x0 || y1 <= y0) continue;
+        SDL_Rect from{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_RenderCopyF(renderer_, texture, &from, &to);
+    }
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    return true;
 }
 
 void UiRenderer::DrawSkeleton(SkeletonGraphic& skeleton, float alpha, int height) {

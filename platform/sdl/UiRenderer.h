@@ -14,6 +14,7 @@
 namespace Engine {
 
 struct DrawItem;
+class VertexHelper;
 class Graphic;
 class SkeletonGraphic;
 
@@ -38,6 +39,7 @@ public:
 private:
     void DrawItemNow(const DrawItem& item, int height);
     void DrawMesh(Graphic& graphic, SDL_Texture* texture, bool grey, float alpha, int height);
+    bool DrawAsRectangles(const VertexHelper& mesh, SDL_Texture* texture);
     void DrawSkeleton(SkeletonGraphic& skeleton, float alpha, int height);
     Color ClearColor() const;
 
