@@ -33,20 +33,19 @@ function(star_add_layer target folder)
   target_link_libraries(${target} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}_objects>")
 endfunction()
 
-# star_add_test(<target> <folder> [DEPS ...] [EXCLUDE regex...] [ENVIRONMENT VAR=value...]): one
-# GoogleTest executable of every .cpp under tests/<folder>, registered with CTest test by test.
+# star_add_test(<target> <folder> [DEPS ...] [EXCLUDE regex...]): one GoogleTest executable of every
+# .cpp under tests/<folder>, registered with CTest test by test.
 function(star_add_test target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
   foreach(pattern IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE star_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
-  set(environment "STAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "STAR_BINARY_DIR=${CMAKE_BINARY_DIR}" ${ARG_ENVIRONMENT})
   gtest_discover_tests(${target}
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}")
+    PROPERTIES ENVIRONMENT "STAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -61,7 +61,8 @@ namespace {
 Engine::Task<EventArguments> WaitPublished(std::unique_ptr<Ossel::SingleEventDelegater> waiter,
                                            Engine::PlayerLoopTiming timing) {
     auto* polled = waiter.get();
-    co_await Engine::WaitUntil([polled] { return polled->IsPublished(); }, timing);
+    auto published = [polled] { return polled->IsPublished(); };
+    co_await Engine::WaitUntil(published, timing);
     co_return waiter->Take();
 }
 

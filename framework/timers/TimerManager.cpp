@@ -11,11 +11,11 @@ namespace {
 
 float Seconds(Engine::TimeSpan span) { return static_cast<float>(span.TotalSeconds()); }
 
-// The parameter keeps the entry; the predicate captures a plain pointer only, since this
-// compiler destroys a temporary closure in a co_await expression twice.
+// The parameter keeps the entry alive while the predicate looks at it.
 Engine::Task<void> WaitFinished(std::shared_ptr<TimerInfo> info) {
     const TimerInfo* entry = info.get();
-    co_await Engine::WaitUntil([entry] { return entry->IsDisposed(); });
+    auto finished = [entry] { return entry->IsDisposed(); };
+    co_await Engine::WaitUntil(finished);
 }
 
 } // namespace

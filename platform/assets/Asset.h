@@ -18,6 +18,7 @@
 
 namespace Engine {
 
+// The same alias as platform/json/Json.h, declared over the forward header to keep this light.
 using Json = nlohmann::ordered_json;
 class Node;
 

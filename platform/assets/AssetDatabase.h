@@ -33,7 +33,7 @@ public:
     // Points the database at another root and forgets everything loaded from the old one.
     void SetRoot(std::filesystem::path root);
 
-    // Registers a loader for file names ending with `suffix` (".skel.json"), tried before the
+    // Registers a loader for file names ending with `suffix` (".skeleton.json"), tried before the
     // built-in kinds. Usually called from a static registrar.
     static bool RegisterLoader(const std::string& suffix, Loader loader);
 

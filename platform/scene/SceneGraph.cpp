@@ -14,6 +14,16 @@ namespace {
 // While the graph is being destroyed the runtime no longer lists it, but the destroy callbacks
 // of its components still reach it.
 thread_local SceneGraph* endingGraph = nullptr;
+
+// Destroys a scene's roots; answers false when some root is being destroyed further up the
+// stack (it leaves the scene itself when that destroy ends).
+bool DestroyRoots(Scene& scene) {
+    std::vector<WeakRef<Node>> roots;
+    for (Node* root : scene.GetRootNodes()) roots.emplace_back(root);
+    for (auto& weak : roots)
+        if (Node* root = weak.Get(); root && !root->IsDestroying()) Object::DestroyImmediate(root);
+    return scene.RootCount() == 0;
+}
 } // namespace
 
 SceneGraph::SceneGraph() {
@@ -28,11 +38,9 @@ SceneGraph::SceneGraph() {
 // The engine ends: every scene goes, newest first, with the usual disable and destroy callbacks.
 SceneGraph::~SceneGraph() {
     systems_.clear();
-    tearingDown_ = true;
     SceneGraph* previous = std::exchange(endingGraph, this);
     while (!scenes_.empty()) {
-        Scene& scene = *scenes_.back();
-        while (!scene.roots_.empty()) scene.roots_.back()->DestroyNow();
+        DestroyRoots(*scenes_.back());
         scenes_.pop_back();
     }
     endingGraph = previous;
@@ -57,7 +65,13 @@ Scene& SceneGraph::DontDestroyOnLoadScene() {
 void SceneGraph::RemoveScene(Scene& scene) {
     if (&scene == dontDestroy_) return;
     scene.loaded_ = false;
-    while (!scene.roots_.empty()) scene.roots_.back()->DestroyNow();
+    if (!DestroyRoots(scene)) {
+        // Asked from inside the destroy of one of its roots: finish once that is over.
+        Runtime::Current().Loop().Post(PlayerLoopTiming::PostLateUpdate, [this, weak = WeakRef<Scene>(&scene)] {
+            if (Scene* s = weak.Get()) RemoveScene(*s);
+        });
+        return;
+    }
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
     if (it == scenes_.end()) return;
     auto owned = std::move(*it);

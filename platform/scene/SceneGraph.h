@@ -76,7 +76,6 @@ private:
     std::vector<WeakRef<Object>> destroyQueue_;
     std::string layoutName_;
     std::vector<Subscription> systems_;
-    bool tearingDown_ = false;
 };
 
 } // namespace Engine

@@ -73,7 +73,6 @@ private:
     std::map<std::string, WeakRef<Node>> templates_;
     std::map<std::string, std::vector<WeakRef<Node>>> pools_;
     std::map<int, WeakRef<Node>> shown_;
-    std::vector<std::string> pendingTemplates_;
     bool relayingOut_ = false;
 };
 

@@ -16,6 +16,8 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+std::filesystem::path BinaryDir() { return STAR_BINARY_DIR; }
+
 std::filesystem::path SourceDir() {
     if (const char* dir = std::getenv("STAR_SOURCE_DIR")) return dir;
     return std::filesystem::current_path();

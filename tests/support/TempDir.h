@@ -21,5 +21,7 @@ private:
 
 // The repository's top folder (tests run from there under CTest; STAR_SOURCE_DIR says so too).
 std::filesystem::path SourceDir();
+// The build folder the tests were built in (where the project's executables are).
+std::filesystem::path BinaryDir();
 
 } // namespace StarTest

@@ -171,14 +171,14 @@ public:
 };
 
 TEST_F(Assets, RegisteredLoadersTakeTheirFiles) {
-    static const bool registered = AssetDatabase::RegisterLoader(".skel.json", [](auto& path, auto& file, auto& bytes) {
+    static const bool registered = AssetDatabase::RegisterLoader(".probe.json", [](auto& path, auto& file, auto& bytes) {
         auto data = std::make_shared<SkeletonData>(path, file);
         data->bytes = bytes.size();
         return data;
     });
     ASSERT_TRUE(registered);
     StarTest::TempDir dir;
-    Write(dir.Path() / "keyed/Spin/male/3/n3_SkeletonData.skel.json", "{\"bones\": []}");
+    Write(dir.Path() / "keyed/Spin/male/3/n3_SkeletonData.probe.json", "{\"bones\": []}");
     Write(dir.Path() / "resources/Data/bad.json", "{not json");
     AssetDatabase::Current().SetRoot(dir.Path());
     auto skeleton = Await(KeyedAssets::LoadAsync<SkeletonData>("Spin/male/3/n3_SkeletonData"));

@@ -120,7 +120,8 @@ TEST(Task, OwnerEndCleansUpSuspendedCoroutinesWithoutResumingThem) {
     for (int i = 0; i < 3; ++i) {
         [](std::vector<std::string>* trace, int i) -> Task<void> {
             Probe p{trace, std::to_string(i)};
-            co_await WaitUntil([] { return false; });
+            auto never = [] { return false; };
+            co_await WaitUntil(never);
             trace->push_back("resumed");
         }(&trace, i).Forget(*owner);
     }
@@ -186,7 +187,10 @@ TEST(Task, FrameAwaitablesFinishOnTheExpectedFrame) {
         {"DelayFrame(0)", [] { return []() -> Task<void> { co_await DelayFrame(0); }(); }, 0},
         {"Delay(0.5)", [] { return []() -> Task<void> { co_await Delay(0.5); }(); }, 30},
         {"Delay(0.5, realtime)", [] { return []() -> Task<void> { co_await Delay(0.5, DelayType::Realtime); }(); }, 30},
-        {"WaitUntil(true)", [] { return []() -> Task<void> { co_await WaitUntil([] { return true; }); }(); }, 0},
+        {"WaitUntil(true)", [] { return []() -> Task<void> {
+             auto always = [] { return true; };
+             co_await WaitUntil(always);
+         }(); }, 0},
     };
     for (auto& c : cases) {
         FakeTimeRuntime rt;

@@ -1,0 +1,86 @@
+#include "backend/Accounts.h"
+
+#include <openssl/evp.h>
+
+#include "backend/Rank.h"
+#include "platform/crypto/Crypto.h"
+
+namespace Star::Backend::Accounts {
+namespace {
+
+constexpr size_t kMaxDeviceIdLength = 128;
+constexpr size_t kTokenBytes = 32;
+
+// Tokens are stored as SHA-256 digests: a copy of the database hands out no working token.
+std::string TokenHash(std::string_view token) {
+    std::uint8_t digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(token.data(), token.size(), digest, &length, EVP_sha256(), nullptr);
+    return Engine::Crypto::Base64UrlEncode(std::span<const std::uint8_t>(digest, length));
+}
+
+std::int64_t FindOrCreate(const Call& call, const std::string& deviceId) {
+    Sqlite::Statement find(call.db, "SELECT uid FROM accounts WHERE device_id = ?");
+    if (const auto uid = find.BindAll(deviceId).OptionalInt()) {
+        TouchPlayDay(call, *uid);
+        return *uid;
+    }
+    Sqlite::Statement insert(call.db,
+                             "INSERT INTO accounts (device_id, first_login, last_play_day, play_days) VALUES (?, ?, ?, 1) "
+                             "RETURNING uid");
+    const std::int64_t uid = *insert.BindAll(deviceId, call.now, call.Today()).OptionalInt();
+    insert.Run();
+    Sqlite::Statement name(call.db, "UPDATE accounts SET nick_name = ? WHERE uid = ?");
+    name.BindAll("游客" + std::to_string(uid), uid).Run();
+    return uid;
+}
+
+} // namespace
+
+void TouchPlayDay(const Call& call, std::int64_t uid) {
+    Sqlite::Statement touch(call.db,
+                            "UPDATE accounts SET play_days = play_days + 1, last_play_day = ?1 "
+                            "WHERE uid = ?2 AND last_play_day < ?1");
+    touch.BindAll(call.Today(), uid).Run();
+}
+
+Reply Login(const Call& call) {
+    const auto deviceId = TextParam(call.params, "device_id");
+    if (!deviceId || deviceId->empty() || deviceId->size() > kMaxDeviceIdLength) {
+        return Reply::Refuse(Code::LoginRefused, "device_id is missing or invalid");
+    }
+    const std::int64_t uid = FindOrCreate(call, *deviceId);
+    const std::string token = Engine::Crypto::Base64UrlEncode(Engine::Crypto::RandomBytes(kTokenBytes));
+    Sqlite::Statement store(call.db, "INSERT INTO tokens (token_hash, uid, created_at) VALUES (?, ?, ?)");
+    store.BindAll(TokenHash(token), uid, call.now).Run();
+    return Reply::Success(Json{{"token", token}});
+}
+
+Reply Info(const Call& call) {
+    TouchPlayDay(call, call.uid);
+    Sqlite::Statement query(call.db,
+                            "SELECT account_type, nick_name, avatar, first_login, play_days FROM accounts WHERE uid = ?");
+    query.BindAll(call.uid).Step();
+    Json userInfo = {
+        {"token", ""},  // the game keeps the login's token; this copy is never read
+        {"uid", call.uid},
+        {"account_type", query.Int(0)},
+        {"nick_name", query.Text(1)},
+        {"avatar", query.Text(2)},
+        {"first_login", query.Int(3)},
+        {"play_days", query.Int(4)},
+    };
+    const auto reward = Rank::YesterdayPrize(call);
+    return Reply::Success(Json{
+        {"user_info", std::move(userInfo)},
+        {"rank_reward", {{"ranking", reward.ranking}, {"reward_cash", reward.rewardCash}}},
+    });
+}
+
+std::optional<std::int64_t> FindTokenOwner(Sqlite::Connection& db, std::string_view token) {
+    if (token.empty()) return std::nullopt;
+    Sqlite::Statement query(db, "SELECT uid FROM tokens WHERE token_hash = ?");
+    return query.BindAll(TokenHash(token)).OptionalInt();
+}
+
+} // namespace Star::Backend::Accounts

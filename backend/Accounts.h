@@ -1,0 +1,23 @@
+#pragma once
+// Accounts by device: login with its tokens (only their hashes are stored), the user record, and
+// the days played.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "backend/Call.h"
+
+namespace Star::Backend::Accounts {
+
+// "/api/user/login": creates or finds the device's account and issues a fresh token.
+Reply Login(const Call& call);
+// "/api/info": the user record and yesterday's undrawn rank prize.
+Reply Info(const Call& call);
+
+// The account a token belongs to.
+std::optional<std::int64_t> FindTokenOwner(Sqlite::Connection& db, std::string_view token);
+
+// Counts today as a day played, once per UTC day.
+void TouchPlayDay(const Call& call, std::int64_t uid);
+
+} // namespace Star::Backend::Accounts

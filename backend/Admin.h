@@ -1,0 +1,27 @@
+#pragma once
+// The admin command set of star-backend, run against the service's database (also while the
+// service runs): for tests and for players of the development build.
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "backend/Sqlite.h"
+
+namespace Star::Backend::Admin {
+
+void ListAccounts(Sqlite::Connection& db, std::ostream& out);
+// Every change of the account's balance, oldest first. False when there is no such account.
+bool ShowLedger(Sqlite::Connection& db, std::int64_t uid, std::ostream& out);
+// Sets an account's place and prize in a day's rank, undrawn: the game offers it on the next day.
+bool SetRank(Sqlite::Connection& db, std::int64_t uid, std::int64_t day, std::int64_t ranking, std::int64_t rewardCash);
+// Clears a day's cash granted, withdrawals counted and fans gained (of one account or of all),
+// so that day's caps and rank start over. Answers the number of accounts touched.
+int ResetDay(Sqlite::Connection& db, std::int64_t day, std::optional<std::int64_t> uid);
+// Lifts the abnormal-behaviour mark. False when there is no such account.
+bool Unflag(Sqlite::Connection& db, std::int64_t uid);
+
+// "YYYY-MM-DD" (UTC), "today" or "yesterday" as a day number.
+std::optional<std::int64_t> ParseDay(const std::string& text, std::int64_t now);
+
+} // namespace Star::Backend::Admin

@@ -1,0 +1,139 @@
+#include "backend/Config.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "backend/Protocol.h"
+
+namespace Star::Backend {
+namespace {
+
+class Reader {
+public:
+    Reader(const Json& root, std::string file) : root_(root), file_(std::move(file)) {}
+
+    template <class T>
+    void Read(const char* key, T& field) const {
+        Read(root_, key, key, field);
+    }
+
+    template <class T>
+    void Read(const Json& object, const char* key, const std::string& where, T& field) const {
+        const auto it = object.find(key);
+        if (it == object.end() || it->is_null()) return;
+        try {
+            field = it->template get<T>();
+        } catch (const Json::exception&) {
+            Fail(where, "has the wrong type");
+        }
+    }
+
+    const Json* Object(const char* key) const {
+        const auto it = root_.find(key);
+        if (it == root_.end()) return nullptr;
+        if (!it->is_object()) Fail(key, "must be an object");
+        return &*it;
+    }
+
+    [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
+        throw ConfigError(file_ + ": \"" + where + "\" " + what);
+    }
+
+private:
+    const Json& root_;
+    std::string file_;
+};
+
+void ReadWithdrawOptions(const Reader& reader, const Json& withdraw, BackendConfig& config) {
+    const auto it = withdraw.find("options");
+    if (it == withdraw.end()) return;
+    if (!it->is_array()) reader.Fail("withdraw.options", "must be a list");
+    config.withdrawOptions.clear();
+    for (const auto& item : *it) {
+        if (!item.is_object()) reader.Fail("withdraw.options", "must hold objects");
+        WithdrawOption option;
+        reader.Read(item, "sku_id", "withdraw.options.sku_id", option.skuId);
+        reader.Read(item, "type", "withdraw.options.type", option.type);
+        reader.Read(item, "amount", "withdraw.options.amount", option.amount);
+        config.withdrawOptions.push_back(option);
+    }
+}
+
+} // namespace
+
+BackendConfig LoadConfigFile(const std::string& path, BackendConfig config) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ConfigError(path + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const std::optional<Json> parsed = Engine::ParseJson(text.str(), &error);
+    if (!parsed || !parsed->is_object()) throw ConfigError(path + ": is not a JSON object" + (error.empty() ? "" : " (" + error + ")"));
+    const Json& root = *parsed;
+
+    const Reader reader(root, path);
+    reader.Read("bind", config.bind);
+    reader.Read("port", config.port);
+    reader.Read("stage_path", config.stagePath);
+    reader.Read("tls_cert", config.tlsCert);
+    reader.Read("tls_key", config.tlsKey);
+    reader.Read("io_threads", config.ioThreads);
+    reader.Read("db_workers", config.dbWorkers);
+    reader.Read("data_dir", config.dataDir);
+    reader.Read("busy_timeout_ms", config.busyTimeoutMs);
+    reader.Read("aes_key", config.aesKey);
+    reader.Read("sign_key", config.signKey);
+    reader.Read("time_window_seconds", config.timeWindowSeconds);
+    reader.Read("dev", config.dev);
+    reader.Read("display_utc_offset_minutes", config.displayUtcOffsetMinutes);
+    reader.Read("wechat_app_id", config.wechatAppId);
+    if (const Json* cash = reader.Object("add_cash")) {
+        reader.Read(*cash, "per_request_cap", "add_cash.per_request_cap", config.addCashPerRequestCap);
+        reader.Read(*cash, "daily_cap", "add_cash.daily_cap", config.addCashDailyCap);
+        reader.Read(*cash, "grants_per_minute", "add_cash.grants_per_minute", config.addCashGrantsPerMinute);
+    }
+    reader.Read("fans_per_push_cap", config.fansPerPushCap);
+    if (const Json* withdraw = reader.Object("withdraw")) {
+        reader.Read(*withdraw, "daily_count", "withdraw.daily_count", config.withdrawDailyCount);
+        ReadWithdrawOptions(reader, *withdraw, config);
+    }
+    if (const Json* rank = reader.Object("rank")) {
+        reader.Read(*rank, "list_size", "rank.list_size", config.rankListSize);
+        reader.Read(*rank, "rewards", "rank.rewards", config.rankRewards);
+        reader.Read(*rank, "rivals_per_day", "rank.rivals_per_day", config.rivalsPerDay);
+    }
+    return config;
+}
+
+void ValidateConfig(const BackendConfig& config) {
+    auto require = [](bool ok, const std::string& what) {
+        if (!ok) throw ConfigError(what);
+    };
+    require(config.aesKey.size() == 32, "the AES key must be 32 characters (AES-256)");
+    require(!config.signKey.empty(), "the sign key must be set");
+    require(config.port >= 0 && config.port <= 65535, "the port must lie in 0..65535");
+    require(config.ioThreads >= 1 && config.dbWorkers >= 1, "io_threads and db_workers must be at least 1");
+    require(config.tlsCert.empty() == config.tlsKey.empty(), "HTTPS needs both a certificate and a key");
+    require(!config.stagePath.empty() && config.stagePath.front() == '/' && config.stagePath.back() != '/',
+            "the stage path must start with \"/\" and not end with one");
+    require(config.timeWindowSeconds > 0, "the time window must be positive");
+    require(config.addCashPerRequestCap > 0 && config.addCashDailyCap > 0 && config.addCashGrantsPerMinute > 0,
+            "the add-cash caps must be positive");
+    require(config.fansPerPushCap > 0, "the fans cap must be positive");
+    require(config.withdrawDailyCount >= 0, "the daily withdrawal limit cannot be negative");
+    std::set<int> skus;
+    for (const auto& option : config.withdrawOptions) {
+        require(option.amount > 0, "every withdrawal option needs a positive amount");
+        require(skus.insert(option.skuId).second, "withdrawal option sku_id " + std::to_string(option.skuId) + " is listed twice");
+    }
+    for (int reward : config.rankRewards) require(reward >= 0, "rank rewards cannot be negative");
+    require(config.rankListSize >= 0 && config.rivalsPerDay >= 0, "rank sizes cannot be negative");
+}
+
+std::string DatabasePath(const BackendConfig& config) {
+    return (std::filesystem::path(config.dataDir) / "star-backend.sqlite3").string();
+}
+
+} // namespace Star::Backend

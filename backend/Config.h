@@ -1,0 +1,75 @@
+#pragma once
+// The service's settings: a JSON file, then command-line flags over it.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Star::Backend {
+
+// A withdrawal option as the cash-out page lists it. Type 1 is the new-player option (once per
+// account); type 0 the larger ones.
+struct WithdrawOption {
+    int skuId = 0;
+    int type = 0;
+    int amount = 0;  // fen
+};
+
+struct BackendConfig {
+    // Network
+    std::string bind = "127.0.0.1";
+    int port = 8686;
+    std::string stagePath = "/prod";
+    std::string tlsCert;  // HTTPS when both are set
+    std::string tlsKey;
+    int ioThreads = 2;
+    int dbWorkers = 4;
+
+    // Storage
+    std::string dataDir = "data";
+    int busyTimeoutMs = 5000;
+
+    // Protocol secrets (never logged)
+    std::string aesKey;
+    std::string signKey;
+    int timeWindowSeconds = 300;
+
+    // Development mode: simulated rivals in the daily rank, simulator WeChat codes accepted.
+    bool dev = false;
+
+    // Cash rules
+    int addCashPerRequestCap = 500;   // fen per grant
+    int addCashDailyCap = 5000;       // fen per account and day
+    int addCashGrantsPerMinute = 10;  // more than this in a minute marks the account abnormal
+    int fansPerPushCap = 1000;        // units of 10,000 fans per push
+
+    // Withdrawals
+    int withdrawDailyCount = 1;
+    std::vector<WithdrawOption> withdrawOptions = {{1, 1, 30}, {2, 0, 5000}, {3, 0, 10000}, {4, 0, 20000}};
+
+    // Daily rank: the prize of each place, first place first (places past the list win nothing).
+    int rankListSize = 50;
+    std::vector<int> rankRewards = {2000, 1000, 500, 300, 300, 200, 200, 200, 200, 200};
+    int rivalsPerDay = 20;
+
+    // Texts shown to players (withdrawal times) are in this zone.
+    int displayUtcOffsetMinutes = 8 * 60;
+    std::string wechatAppId = "wxdevstaragency";
+};
+
+class ConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a JSON settings file over `base`; members it does not name keep their values.
+// Throws ConfigError naming the file and the member for anything malformed.
+BackendConfig LoadConfigFile(const std::string& path, BackendConfig base = {});
+
+// Checks the settings as a whole (keys present and of the right length, sane numbers).
+void ValidateConfig(const BackendConfig& config);
+
+// The file holding the service's database under its data folder.
+std::string DatabasePath(const BackendConfig& config);
+
+} // namespace Star::Backend

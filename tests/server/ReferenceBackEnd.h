@@ -1,0 +1,32 @@
+#pragma once
+// The reference back end (star-backend, built beside the tests) on 127.0.0.1 with its
+// development configuration and a temporary data folder.
+#include <memory>
+#include <string>
+
+#include "tests/server/ChildProcess.h"
+#include "tests/server/ServerFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace StarTest {
+
+class ReferenceBackEnd {
+public:
+    ReferenceBackEnd();
+    std::string BaseUrl() const { return baseUrl_; }
+
+private:
+    TempDir data_;
+    std::unique_ptr<ChildProcess> process_;
+    std::string baseUrl_;
+};
+
+// A test whose back end is the reference back end.
+class ReferenceBackEndTest : public ServerTest {
+protected:
+    ReferenceBackEndTest() { WriteSettings(backend.BaseUrl()); }
+
+    ReferenceBackEnd backend;
+};
+
+} // namespace StarTest
