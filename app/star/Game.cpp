@@ -1,6 +1,5 @@
 #include "app/star/Game.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/sdl/Shell.h"
 #include "platform/ui/UiDriver.h"
+#include "server/ServerSettings.h"
 
 namespace Star::App {
 namespace {
@@ -93,8 +93,7 @@ int RunGame(const GameOptions& options) {
     auto runtime = MakeRuntime(options);
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     Engine::Application::SetNativeSdkMode(options.nativeSdk);
-    // The back end's client reads its base URL from the build's settings, then this variable.
-    if (!options.baseUrl.empty()) setenv("STAR_BASE_URL", options.baseUrl.c_str(), 1);
+    if (!options.baseUrl.empty()) Star::Server::ServerSettings::SetCommandLineBaseUrl(options.baseUrl);
     if (!scene.root.empty()) Engine::AssetDatabase::Current().SetRoot(scene.root);
     runtime->RunStartupHooks();
 

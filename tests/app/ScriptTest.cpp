@@ -17,6 +17,7 @@
 #include "platform/ui/RichText.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiDriver.h"
+#include "tests/support/SdlDummyDrivers.h"
 #include "tests/support/TempDir.h"
 
 namespace Star::App {

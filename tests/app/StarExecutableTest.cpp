@@ -10,14 +10,12 @@
 #include <sys/wait.h>
 
 #include "platform/sdl/SdlLibrary.h"
+#include "tests/support/SdlDummyDrivers.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::filesystem::path Executable() {
-    const char* binary = std::getenv("STAR_BINARY_DIR");
-    return std::filesystem::path(binary ? binary : "build/debug") / "app/star";
-}
+std::filesystem::path Executable() { return StarTest::BinaryDir() / "app/star"; }
 
 struct Exit {
     int code;

@@ -13,6 +13,7 @@
 #include "platform/scene/Node.h"
 #include "platform/sdl/MixerAudioOutput.h"
 #include "platform/sdl/SdlLibrary.h"
+#include "tests/support/SdlDummyDrivers.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WavFile.h"
 

@@ -18,6 +18,7 @@
 #include "platform/assets/KeyedAssets.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/sdl/Shell.h"
+#include "tests/support/SdlDummyDrivers.h"
 #include "tests/support/TempDir.h"
 
 namespace Engine::Testing {
