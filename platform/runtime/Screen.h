@@ -1,7 +1,5 @@
 #pragma once
 // The screen (or window) size in pixels, as the shell reports it; 720 x 1280 until it does.
-#include "platform/runtime/Observable.h"
-
 namespace Engine {
 
 class Screen {
@@ -10,8 +8,6 @@ public:
     static int height();
     // Sizes that are not positive are ignored.
     static void SetSize(int width, int height);
-    // Delivered whenever the size changes.
-    static Observable<Unit> Resized();
 };
 
 } // namespace Engine
