@@ -12,19 +12,6 @@
 namespace Engine {
 namespace {
 
-// Decodes one UTF-8 character at `i`, moving `i` past it; bad bytes read as U+FFFD.
-char32_t NextChar(const std::string& s, size_t& i) {
-    unsigned char c = s[i++];
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0) return 0xFFFD;
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) >> 6) != 2) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
-
 SDL_Color Bytes(Color c, float alpha = 1) {
     auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a * alpha)};
@@ -61,7 +48,7 @@ std::vector<TextLine> BreakLines(const std::string& text, float wrapWidth, const
     };
     for (size_t i = 0; i < text.size();) {
         size_t begin = i;
-        char32_t c = NextChar(text, i);
+        char32_t c = NextUtf8Char(text, i);
         if (c == '\n') {
             finish(line.size());
             line.clear();
@@ -174,7 +161,7 @@ TextRenderer::Block TextRenderer::Render(TTF_Font* font, const std::vector<TextS
             while (q < line.pieces.size() && line.pieces[q].first < spanEnds[span] &&
                    (q == p || line.pieces[q].first == line.pieces[q - 1].second)) {
                 size_t i = line.pieces[q].first;
-                runWidth += advance(NextChar(text, i));
+                runWidth += advance(NextUtf8Char(text, i));
                 ++q;
             }
             std::string run = text.substr(line.pieces[p].first, line.pieces[q - 1].second - line.pieces[p].first);

@@ -21,6 +21,13 @@ ordered_json Buttons() {
                         Element("right", 540, 640, 200, 200, {Sprite("blue"), {{"type", "Button"}}})});
 }
 
+// An ads-module call to the simulator, as the game's native bridge makes it.
+void CallAds(NativeSdkSimulator& simulator, const char* method, nlohmann::json params) {
+    nlohmann::json data{{"method_name", method}};
+    for (size_t i = 0; i < params.size(); ++i) data["method_params" + std::to_string(i)] = params[i];
+    simulator.Call(nlohmann::json{{"module_name", 0}, {"module_call_method_data", data}}.dump());
+}
+
 class ShellInput : public SdlScreen {
 protected:
     void OpenButtons(int width, int height) {
@@ -29,6 +36,13 @@ protected:
             auto* button = SceneManager::GetActiveScene().FindRoot("Canvas")->Find(name)->GetComponent<Button>();
             button->OnClickAsObservable().Subscribe([this, name](const Unit&) { clicks.push_back(name); }).AddTo(lifetime.Token());
         }
+    }
+    // The buttons at half size, with the native SDK simulator as the engine's channel.
+    NativeSdkSimulator* OpenWithSimulator() {
+        Application::SetPersistentDataPath((dir.Path() / "data").string());
+        Application::SetNativeSdkMode(NativeSdkMode::Simulator);
+        OpenButtons(360, 640);
+        return NativePlatform::Current().Simulator();
     }
     static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
         SDL_Event e{};
@@ -141,10 +155,7 @@ TEST_F(ShellInput, ClosingTheWindowAsksTheGameToQuit) {
 
 // The simulator's rewarded video over the buttons: it takes every press; its close button ends it.
 TEST_F(ShellInput, TheNativeOverlayCoversTheGameUntilItsCloseButton) {
-    Application::SetPersistentDataPath((dir.Path() / "data").string());
-    Application::SetNativeSdkMode(NativeSdkMode::Simulator);
-    OpenButtons(360, 640);
-    NativeSdkSimulator* simulator = NativePlatform::Current().Simulator();
+    NativeSdkSimulator* simulator = OpenWithSimulator();
     ASSERT_NE(simulator, nullptr);
     std::vector<std::string> events;
     std::mutex mutex;
@@ -152,14 +163,9 @@ TEST_F(ShellInput, TheNativeOverlayCoversTheGameUntilItsCloseButton) {
         std::lock_guard lock(mutex);
         events.push_back(nlohmann::json::parse(text)["module_call_method_data"]["method_name"]);
     });
-    auto ads = [&](const char* method) {
-        simulator->Call(nlohmann::json{{"module_name", 0},
-                                       {"module_call_method_data", {{"method_name", method}, {"method_params0", "ad_unifiedrv"}}}}
-                            .dump());
-    };
-    ads("loadRewardedVideo");
+    CallAds(*simulator, "loadRewardedVideo", {"ad_unifiedrv"});
     runtime.RunFor(2);
-    ads("showRewardedVideo");
+    CallAds(*simulator, "showRewardedVideo", {"ad_unifiedrv"});
     runtime.RunFrames(1);
     ASSERT_TRUE(NativeAdLayer::Current().overlay);
     EXPECT_EQ(NativeAdLayer::Current().overlay->secondsLeft, 5);
@@ -186,20 +192,12 @@ TEST_F(ShellInput, TheNativeOverlayCoversTheGameUntilItsCloseButton) {
 }
 
 TEST_F(ShellInput, TheNativeBandDrawsAtItsScreenEdgesAndTakesPressesThere) {
-    Application::SetPersistentDataPath((dir.Path() / "data").string());
-    Application::SetNativeSdkMode(NativeSdkMode::Simulator);
-    OpenButtons(360, 640);
-    NativeSdkSimulator* simulator = NativePlatform::Current().Simulator();
+    NativeSdkSimulator* simulator = OpenWithSimulator();
     ASSERT_NE(simulator, nullptr);
-    auto ads = [&](const char* method, nlohmann::json params) {
-        nlohmann::json data{{"method_name", method}};
-        for (size_t i = 0; i < params.size(); ++i) data["method_params" + std::to_string(i)] = params[i];
-        simulator->Call(nlohmann::json{{"module_name", 0}, {"module_call_method_data", data}}.dump());
-    };
     // The lower half of the screen (edges in pixels from the top).
-    ads("loadNative", {"ad_native", "", 0, 360, 320, 640});
+    CallAds(*simulator, "loadNative", {"ad_native", "", 0, 360, 320, 640});
     runtime.RunFor(2);
-    ads("showNative", {"ad_native", ""});
+    CallAds(*simulator, "showNative", {"ad_native", ""});
     Capture();
     EXPECT_EQ(At(20, 20, 0.5f), (Rgb{236, 236, 236})) << "inside the band";
     EXPECT_TRUE(IsBlack(At(20, 700, 0.5f))) << "above the band";
