@@ -77,8 +77,8 @@ std::optional<GameOptions> ParseCommandLine(int argc, const char* const* argv, i
         ->capture_default_str();
     app.add_option("--data-dir", options.dataDir, "The private data folder (default: the user's data folder)");
     app.add_flag("--offscreen", options.offscreen, "No window: draw on a software surface (no display needed)");
-    auto* fake = app.add_flag("--fake-clock", options.fakeClock, "Every frame advances time by 1/60 s, as fast as possible");
-    app.add_option("--start-time", startTime, "With --fake-clock: the starting wall-clock time (ISO-8601)")->needs(fake);
+    app.add_flag("--fake-clock", options.fakeClock, "Every frame advances time by 1/60 s, as fast as possible");
+    app.add_option("--start-time", startTime, "With --fake-clock: the starting wall-clock time (ISO-8601)");
     app.add_option("--native-sdk", options.nativeSdk, "The native SDK: none or simulator")
         ->transform(CLI::CheckedTransformer(sdkModes, CLI::ignore_case))
         ->default_str("simulator");
@@ -89,7 +89,10 @@ std::optional<GameOptions> ParseCommandLine(int argc, const char* const* argv, i
     app.add_option("--size", size, "The window's (or the offscreen surface's) size, WIDTHxHEIGHT");
     try {
         app.parse(argc, argv);
+        // A script drives the UI as tests do, on the fake clock.
+        if (!options.script.empty()) options.fakeClock = true;
         if (!startTime.empty()) {
+            if (!options.fakeClock) throw CLI::ValidationError("--start-time", "needs --fake-clock (or --script)");
             options.startTime = ParseStartTime(startTime);
             if (!options.startTime) throw CLI::ValidationError("--start-time", "not an ISO-8601 time: " + startTime);
         }
@@ -102,8 +105,6 @@ std::optional<GameOptions> ParseCommandLine(int argc, const char* const* argv, i
             options.width = w;
             options.height = h;
         }
-        // A script drives the UI as tests do, on the fake clock.
-        if (!options.script.empty()) options.fakeClock = true;
     } catch (const CLI::ParseError& error) {
         exitCode = app.exit(error);
         return std::nullopt;

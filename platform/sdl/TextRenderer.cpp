@@ -104,10 +104,14 @@ const std::string& TextRenderer::DefaultFontFile() {
 }
 
 std::string TextRenderer::FontFileOf(const RichText& label) {
-    if (!label.font.empty())
-        if (auto asset = Resources::Load<FontAsset>(label.font); asset && Font(asset->FilePath(), 16))
-            return asset->FilePath();
-    return DefaultFontFile();
+    if (label.font.empty()) return DefaultFontFile();
+    auto [it, added] = labelFonts_.try_emplace(label.font);
+    if (added) {
+        auto asset = Resources::Load<FontAsset>(label.font);
+        if (asset && Font(asset->FilePath(), 16)) it->second = asset->FilePath();
+        else Debug::LogWarning("Renderer: no font \"" + label.font + "\"; labels naming it use the default font");
+    }
+    return it->second.empty() ? DefaultFontFile() : it->second;
 }
 
 TTF_Font* TextRenderer::Font(const std::string& file, int pixelSize) {

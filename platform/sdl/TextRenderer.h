@@ -67,6 +67,7 @@ private:
     std::string defaultFont_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> unreadableFonts_;
+    std::map<std::string, std::string> labelFonts_; // a label's font path to its file (empty: none)
     std::unordered_map<std::string, Block> cache_;
     bool cacheEnabled_ = true;
     std::int64_t frame_ = 0;
