@@ -115,8 +115,9 @@ TEST_F(ShellInput, TouchesArePointersOfTheirOwnAndTheirMouseEchoesAreIgnored) {
 TEST_F(ShellInput, MinimisingAndLosingTheFocusPauseTheGame) {
     OpenButtons(360, 640);
     std::vector<std::string> notices;
-    Application::OnPause([&](const bool& paused) { notices.push_back(paused ? "pause" : "resume"); }).AddTo(lifetime.Token());
-    Application::OnFocus([&](const bool& focused) { notices.push_back(focused ? "focus" : "blur"); }).AddTo(lifetime.Token());
+    Lifetime listening; // ends before `notices`
+    Application::OnPause([&](const bool& paused) { notices.push_back(paused ? "pause" : "resume"); }).AddTo(listening.Token());
+    Application::OnFocus([&](const bool& focused) { notices.push_back(focused ? "focus" : "blur"); }).AddTo(listening.Token());
     auto window = [&](SDL_WindowEventID id) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
