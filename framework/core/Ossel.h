@@ -8,15 +8,30 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "framework/core/Arguments.h"
 #include "framework/core/Delegate.h"
 #include "framework/core/IManager.h"
 #include "framework/core/SettingsBase.h"
+#include "framework/pages/E_PageLayer.h"
+#include "framework/pages/PageOpen.h"
+#include "framework/res/TypedAssets.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/FrameLoop.h"
+#include "platform/runtime/Observable.h"
 #include "platform/runtime/Task.h"
+#include "platform/scene/SceneManager.h"
+
+namespace Engine {
+class Asset;
+class Camera;
+class Canvas;
+class LayoutAsset;
+class Node;
+} // namespace Engine
 
 namespace OFramework {
 
@@ -30,6 +45,21 @@ class Timer;
 class TimerInfo;
 class TimerManager;
 } // namespace Timers
+namespace Audio {
+class AudioManager;
+}
+namespace Cfg {
+class CfgBase;
+class CfgManager;
+enum class SystemLanguage : int;
+} // namespace Cfg
+namespace Page {
+class PageManager;
+}
+namespace Res {
+class NetResManager;
+class ResManagerBase;
+} // namespace Res
 namespace SdkBridge {
 class SdkBridgeManager;
 class EventObject;
@@ -145,6 +175,103 @@ public:
     static Engine::Task<void> DelayTask(float seconds, const std::string& timerName = "default");
     static Engine::Task<void> DelayTask(Engine::TimeSpan delay, const std::string& timerName = "default");
 
+    // ---- Pages (framework/pages/OsselPages.cpp) --------------------------------------------
+    // The typed opens yield the page as T (null when it is not one); the untyped async opens
+    // yield nothing, the untyped sync ones the PageBase. Values become the page's Arguments.
+    static Page::PageManager* PageMgr();
+    static Engine::Camera* UICamera();
+    template <class T = void, class... V>
+    static auto OpenPageAsync(const std::string& pagePath, V&&... values) {
+        return OpenChildPageAsync<T>(pagePath, nullptr, std::forward<V>(values)...);
+    }
+    template <class T = void, class... V>
+    static auto OpenChildPageAsync(const std::string& pagePath, Engine::Node* pageParent, V&&... values) {
+        using P = std::conditional_t<std::is_void_v<T>, Page::PageBase, T>;
+        auto open = OpenPageTask(pagePath, pageParent, Arguments::Of(std::forward<V>(values)...), &Page::IsPageOf<P>);
+        if constexpr (std::is_void_v<T>) return Page::WithoutResult(std::move(open));
+        else return Page::AsPage<T>(std::move(open));
+    }
+    template <class... V>
+    static void OpenPageAsyncForget(const std::string& pagePath, V&&... values) {
+        OpenPageForget(pagePath, nullptr, Arguments::Of(std::forward<V>(values)...));
+    }
+    template <class... V>
+    static void OpenChildPageAsyncForget(const std::string& pagePath, Engine::Node* pageParent, V&&... values) {
+        OpenPageForget(pagePath, pageParent, Arguments::Of(std::forward<V>(values)...));
+    }
+    template <class T = Page::PageBase, class... V>
+    static T* OpenPageSync(const std::string& pagePath, V&&... values) {
+        return OpenChildPageSync<T>(pagePath, nullptr, std::forward<V>(values)...);
+    }
+    template <class T = Page::PageBase, class... V>
+    static T* OpenChildPageSync(const std::string& pagePath, Engine::Node* pageParent, V&&... values) {
+        return AsPageOf<T>(OpenPageNow(pagePath, pageParent, Arguments::Of(std::forward<V>(values)...), &Page::IsPageOf<T>));
+    }
+    template <class T = Page::PageBase, class... V>
+    static T* OpenPageSync(const std::shared_ptr<const Engine::LayoutAsset>& pageTemplate, V&&... values) {
+        return OpenChildPageSync<T>(pageTemplate, nullptr, std::forward<V>(values)...);
+    }
+    template <class T = Page::PageBase, class... V>
+    static T* OpenChildPageSync(const std::shared_ptr<const Engine::LayoutAsset>& pageTemplate, Engine::Node* pageParent,
+                                V&&... values) {
+        return AsPageOf<T>(
+            OpenPageNow(pageTemplate, pageParent, Arguments::Of(std::forward<V>(values)...), &Page::IsPageOf<T>));
+    }
+    static Page::PageBase* FindPage(const std::string& name);
+    static Engine::Canvas* GetCanvas(Page::E_PageLayer layer);
+
+    // ---- Audio (framework/audio/OsselAudio.cpp) --------------------------------------------
+    static Audio::AudioManager* AudioMgr();
+    static void PlayMusic(const std::string& path, bool loop = true);
+    static void StopMusic();
+    static void PlayAmbience(const std::string& path);
+    static void PlaySound(const std::string& path);
+
+    // ---- Configuration (framework/cfg/OsselCfg.cpp) ----------------------------------------
+    static Cfg::CfgManager* CfgMgr();
+    static Engine::ObservableValue<Cfg::SystemLanguage>& Language();
+    // The table of class T, loaded on first use; null when its asset is missing.
+    template <class T>
+    static std::shared_ptr<T> GetCfg() {
+        return std::static_pointer_cast<T>(
+            GetCfgOf(T::kClassName, T::kFullName, [] { return std::shared_ptr<Cfg::CfgBase>(std::make_shared<T>()); }));
+    }
+    static void ClearAll();
+
+    // ---- Resources (framework/res/OsselRes.cpp) --------------------------------------------
+    using AssetPtr = Res::AssetPtr;
+    static Res::ResManagerBase* ResMgr();
+    static Res::NetResManager* NetResMgr();
+    static AssetPtr LoadSync(const std::string& path);
+    template <class T>
+    static std::shared_ptr<T> LoadSync(const std::string& path) {
+        return std::dynamic_pointer_cast<T>(
+            LoadSyncAccepting(path, [](const Engine::Asset& asset) { return dynamic_cast<const T*>(&asset) != nullptr; }));
+    }
+    static std::vector<AssetPtr> LoadAllSync(const std::string& path);
+    template <class T>
+    static std::vector<std::shared_ptr<T>> LoadAllSync(const std::string& path) {
+        return Res::CastAssets<T>(LoadAllSync(path), false);
+    }
+    static Engine::Task<AssetPtr> LoadAsync(const std::string& path, std::function<void(const AssetPtr&)> callback = nullptr);
+    template <class T>
+    static Engine::Task<std::shared_ptr<T>> LoadAsync(std::string path,
+                                                      std::function<void(const std::shared_ptr<T>&)> callback = nullptr) {
+        return Res::TypedLoad<T>(LoadAsync(path), std::move(callback));
+    }
+    static Engine::Task<std::vector<AssetPtr>> LoadAllAsync(std::vector<std::string> paths,
+                                                           std::function<void(const std::vector<AssetPtr>&)> callback = nullptr);
+    template <class T>
+    static Engine::Task<std::vector<std::shared_ptr<T>>> LoadAllAsync(
+        std::vector<std::string> paths, std::function<void(const std::vector<std::shared_ptr<T>>&)> callback = nullptr) {
+        return Res::TypedLoads<T>(LoadAllAsync(std::move(paths)), std::move(callback));
+    }
+    static Engine::Task<Engine::SceneInstance> LoadSceneAsync(const std::string& path,
+                                                              Engine::LoadSceneMode loadSceneMode = Engine::LoadSceneMode::Single,
+                                                              bool activateOnLoad = true, int priority = 100);
+    // `obj` must be a path (a string); anything else is refused with an error line.
+    static void Release(const Argument& obj);
+
     // ---- SDK bridge (sdk/bridge/OsselSdk.cpp) ----------------------------------------------
     using AdMessageCallback = std::function<void(const SdkBridge::AdsStateMessage&)>;
     using AdListenerTokenPtr = std::shared_ptr<SdkBridge::AdListenerToken>;
@@ -174,6 +301,22 @@ public:
     static void Rate();
 
 private:
+    static Engine::Task<Page::PageBase*> OpenPageTask(const std::string& pagePath, Engine::Node* pageParent,
+                                                      Arguments values, Page::PageFilter filter);
+    static void OpenPageForget(const std::string& pagePath, Engine::Node* pageParent, Arguments values);
+    static Page::PageBase* OpenPageNow(const std::string& pagePath, Engine::Node* pageParent, Arguments values,
+                                       Page::PageFilter filter);
+    static Page::PageBase* OpenPageNow(const std::shared_ptr<const Engine::LayoutAsset>& pageTemplate,
+                                       Engine::Node* pageParent, Arguments values, Page::PageFilter filter);
+    template <class T>
+    static T* AsPageOf(Page::PageBase* page) {
+        if constexpr (std::is_same_v<T, Page::PageBase>) return page;
+        else return dynamic_cast<T*>(page);
+    }
+    static std::shared_ptr<Cfg::CfgBase> GetCfgOf(std::string_view className, std::string_view fullName,
+                                                  std::shared_ptr<Cfg::CfgBase> (*make)());
+    static AssetPtr LoadSyncAccepting(const std::string& path, bool (*accept)(const Engine::Asset&));
+
     static void PublishEventValues(const std::string& dispatcherName, const std::string& key, const Arguments& values);
     static Engine::Task<void> PublishAsyncEventValues(const std::string& dispatcherName, const std::string& key,
                                                       const Arguments& values);
