@@ -66,7 +66,7 @@ Engine::Task<void> AudioManager::PlayMusicAsync(std::string path, bool loop) {
     if (!music) co_return;
     music->SetClip(clip);
     if (clip) {
-        music->SetLoop(loop);
+        music->loop = loop;
         music->SetMute(IsMute());
         music->Play();
         playingMusic = path;
@@ -91,7 +91,7 @@ Engine::Task<void> AudioManager::PlayAmbienceAsync(std::string path) {
     if (!ambience) co_return;
     ambience->SetClip(clip);
     if (!clip) co_return;
-    ambience->SetLoop(false);
+    ambience->loop = false;
     ambience->SetVolume(MusicLevel());
     ambience->SetMute(IsMute());
     ambience->Play();
@@ -105,7 +105,7 @@ Engine::Task<void> AudioManager::PlaySoundAsync(std::string path) {
     if (!clip) co_return;
     Engine::AudioSource* source = TakeSoundSource();
     source->SetClip(clip);
-    source->SetPitch(1);
+    source->pitch = 1;
     source->Play();
     ++_playingSoundsCount[path];
     WaitPlayEnd(source, path).Forget(_lifetime);
@@ -121,7 +121,7 @@ Engine::AudioSource* AudioManager::TakeSoundSource() {
     } else {
         source = Object().AddComponent<Engine::AudioSource>();
         source->SetVolume(SoundLevel());
-        source->SetLoop(false);
+        source->loop = false;
         source->SetMute(IsMute());
     }
     _usedSoundAudioSourceList.emplace_back(source);

@@ -21,6 +21,7 @@
 #include "framework/res/TypedAssets.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/FrameLoop.h"
+#include "platform/runtime/Observable.h"
 #include "platform/runtime/Task.h"
 #include "platform/scene/SceneManager.h"
 

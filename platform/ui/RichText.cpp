@@ -12,8 +12,11 @@ namespace Engine {
 namespace {
 const bool registered = ComponentRegistry::Register<RichText>("RichText");
 
+bool IsWide(char32_t c) { return c >= 0x1100 && !(c >= 0xFF61 && c <= 0xFFDC); }
+} // namespace
+
 // Decodes one UTF-8 character at `i`, moving `i` past it; bad bytes read as U+FFFD.
-char32_t Next(const std::string& s, size_t& i) {
+char32_t NextUtf8Char(const std::string& s, size_t& i) {
     unsigned char c = s[i++];
     int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
     if (extra < 0) return 0xFFFD;
@@ -24,9 +27,6 @@ char32_t Next(const std::string& s, size_t& i) {
     }
     return cp;
 }
-
-bool IsWide(char32_t c) { return c >= 0x1100 && !(c >= 0xFF61 && c <= 0xFFDC); }
-} // namespace
 
 void RichText::SetText(std::string text) {
     if (text == text_) return;
@@ -78,7 +78,7 @@ float RichText::Advance(char32_t c) const { return fontSize * (IsWide(c) ? 1.f :
 
 float RichText::Width(const std::string& s) const {
     float w = 0;
-    for (size_t i = 0; i < s.size();) w += Advance(Next(s, i));
+    for (size_t i = 0; i < s.size();) w += Advance(NextUtf8Char(s, i));
     return w;
 }
 
@@ -91,7 +91,7 @@ std::vector<std::string> RichText::Lines(float width) const {
     size_t lastSpace = std::string::npos;
     for (size_t i = 0; i < parsed_.size();) {
         size_t start = i;
-        char32_t c = Next(parsed_, i);
+        char32_t c = NextUtf8Char(parsed_, i);
         if (c == '\n') {
             lines.push_back(line);
             line.clear();

@@ -54,4 +54,8 @@ private:
     std::vector<TextSpan> spans_;
 };
 
+// Decodes one UTF-8 character at `i`, moving `i` past it; bad bytes read as U+FFFD. The
+// renderer's text layout reads labels with it too.
+char32_t NextUtf8Char(const std::string& text, size_t& i);
+
 } // namespace Engine

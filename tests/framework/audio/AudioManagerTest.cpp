@@ -21,9 +21,9 @@ constexpr const char* kRain = "Common/Audio/rain";   // 0.5 s
 class AudioManagerTest : public testing::Test, public StarTest::FrameworkFixture {
 protected:
     void SetUp() override {
-        Write("keyed/Common/Audio/click.wav", StarTest::Wav(0.5));
-        Write("keyed/Common/Audio/bgm.wav", StarTest::Wav(10));
-        Write("keyed/Common/Audio/rain.wav", StarTest::Wav(0.5));
+        StarTest::WriteWav(AssetRoot() / "keyed/Common/Audio/click.wav", 0.5);
+        StarTest::WriteWav(AssetRoot() / "keyed/Common/Audio/bgm.wav", 10);
+        StarTest::WriteWav(AssetRoot() / "keyed/Common/Audio/rain.wav", 0.5);
     }
     // Made on first use, so a test can store settings before the manager reads them.
     AudioManager& Audio() {
@@ -134,7 +134,7 @@ TEST_F(AudioManagerTest, MusicLoopsAtTheMusicVolumeAndTheSamePathPlaysOnWithoutA
     runtime.RunFrames(2);
     auto* music = Audio().MusicSource();
     ASSERT_TRUE(music->IsPlaying());
-    EXPECT_TRUE(music->Loop());
+    EXPECT_TRUE(music->loop);
     EXPECT_FLOAT_EQ(music->Volume(), 0.5f);
     EXPECT_EQ(Audio().PlayingMusic(), kBgm);
     auto clip = music->Clip();
@@ -168,7 +168,7 @@ TEST_F(AudioManagerTest, AmbiencePlaysOnceAndRestartsForTheSamePath) {
     runtime.RunFrames(2);
     auto* ambience = Audio().AmbienceSource();
     EXPECT_TRUE(ambience->IsPlaying());
-    EXPECT_FALSE(ambience->Loop());
+    EXPECT_FALSE(ambience->loop);
     runtime.RunFor(0.3);
     Audio().PlayAmbience(kRain);
     runtime.RunFrames(1);

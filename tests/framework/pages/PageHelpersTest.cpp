@@ -22,7 +22,7 @@ namespace {
 class PageHelpersTest : public testing::Test, public PageFixture {
 protected:
     void SetUp() override {
-        Write("keyed/Common/Audio/click.wav", StarTest::Wav(0.2));
+        StarTest::WriteWav(AssetRoot() / "keyed/Common/Audio/click.wav", 0.2);
         Write("keyed/Common/Buttons.json",
               PageLayout("Buttons", R"("_isSingleton": false)", "Tests.RecordingPage", R"(
                   {"name": "btnSure_tr", "rect": {"size": [200, 80]}, "components": [{"type": "Image"}, {"type": "Button"}]},

@@ -20,32 +20,9 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UiDriver.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WavFile.h"
 
 namespace StarTest {
-
-// A silent mono 16-bit WAV of `seconds`.
-inline std::string Wav(double seconds, int rate = 8000) {
-    auto samples = static_cast<std::uint32_t>(seconds * rate);
-    std::uint32_t dataSize = samples * 2;
-    std::string out;
-    auto put = [&out](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    out += "RIFF";
-    put(36 + dataSize, 4);
-    out += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2); // PCM
-    put(1, 2); // mono
-    put(static_cast<std::uint32_t>(rate), 4);
-    put(static_cast<std::uint32_t>(rate) * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    out += "data";
-    put(dataSize, 4);
-    out.append(dataSize, '\0');
-    return out;
-}
 
 // A PNG of one colour (RGBA).
 inline std::string Png(int width, int height, std::uint32_t rgba = 0xFF8000FF) {

@@ -1,0 +1,131 @@
+#include "app/star/Game.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/star/Script.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/KeyedAssets.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/sdl/Shell.h"
+#include "platform/ui/UiDriver.h"
+#include "server/ServerSettings.h"
+
+namespace Star::App {
+namespace {
+
+// A screenshot without a frame count waits until this many frames in a row look the same once
+// the scene is in, or gives up waiting after kMaxIdleWaitFrames.
+constexpr int kIdleFrames = 10;
+constexpr int kMaxIdleWaitFrames = 600;
+
+struct SceneLoad {
+    bool done = false;
+    bool ok = false;
+};
+
+Engine::Task<void> LoadScene(std::string key, SceneLoad* load) {
+    Engine::SceneInstance instance = co_await Engine::KeyedAssets::LoadSceneAsync(std::move(key));
+    load->ok = instance.IsValid();
+    load->done = true;
+}
+
+std::unique_ptr<Engine::Runtime> MakeRuntime(const GameOptions& options) {
+    if (!options.fakeClock) return std::make_unique<Engine::Runtime>();
+    if (!options.startTime) return std::make_unique<Engine::FakeTimeRuntime>();
+    return std::make_unique<Engine::FakeTimeRuntime>(options.startTime->utcMilliseconds, options.startTime->offsetSeconds);
+}
+
+// One frame of the interactive loop: fake time runs as fast as it can, real time at 60 fps.
+void Step(Engine::Runtime& runtime, Engine::Shell& shell) {
+    if (auto* fake = dynamic_cast<Engine::FakeTimeRuntime*>(&runtime)) fake->Fake().Advance(1.0 / 60.0);
+    else shell.PaceFrame();
+    runtime.Tick();
+}
+
+int RunScript(const GameOptions& options, Engine::FakeTimeRuntime& runtime, Engine::Shell& shell) {
+    std::ifstream file(options.script, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string name = std::filesystem::path(options.script).filename().string();
+    ParsedScript script = ParseScript(text.str(), name);
+    if (!script.error.empty()) {
+        std::cerr << script.error << '\n';
+        return 2;
+    }
+    Engine::UiDriver driver(runtime);
+    ScriptRunner runner(driver, [&shell](const std::string& path) { return shell.SaveScreenshot(path); });
+    auto outcome = runner.Run(script.lines, name);
+    if (outcome.failed) {
+        std::cerr << outcome.message << '\n';
+        return 1;
+    }
+    // Offscreen there is nothing more to see; a window plays on until it is closed.
+    if (!outcome.quit && !shell.IsOffscreen())
+        while (!Engine::Application::IsQuitRequested()) Step(runtime, shell);
+    return 0;
+}
+
+int RunScreenshot(const GameOptions& options, Engine::Runtime& runtime, Engine::Shell& shell) {
+    if (options.frames > 0) {
+        for (int i = 0; i < options.frames && !Engine::Application::IsQuitRequested(); ++i) Step(runtime, shell);
+    } else {
+        std::uint64_t last = 0;
+        int same = 0;
+        for (int i = 0; i < kMaxIdleWaitFrames && same < kIdleFrames && !Engine::Application::IsQuitRequested(); ++i) {
+            Step(runtime, shell);
+            std::uint64_t now = shell.FrameFingerprint();
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        if (same < kIdleFrames) Engine::Debug::LogWarning("Screenshot: the scene did not settle; taking it as it is");
+    }
+    return shell.SaveScreenshot(options.screenshot) ? 0 : 1;
+}
+
+} // namespace
+
+int RunGame(const GameOptions& options) {
+    SceneLocation scene = LocateScene(options.scene);
+    auto runtime = MakeRuntime(options);
+    if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
+    Engine::Application::SetNativeSdkMode(options.nativeSdk);
+    if (!options.baseUrl.empty()) Star::Server::ServerSettings::SetCommandLineBaseUrl(options.baseUrl);
+    if (!scene.root.empty()) Engine::AssetDatabase::Current().SetRoot(scene.root);
+    runtime->RunStartupHooks();
+
+    Engine::ShellOptions shellOptions;
+    shellOptions.offscreen = options.offscreen;
+    if (options.offscreen) shellOptions.width = 720, shellOptions.height = 1280;
+    if (options.width > 0) shellOptions.width = options.width, shellOptions.height = options.height;
+    std::unique_ptr<Engine::Shell> shell;
+    try {
+        shell = std::make_unique<Engine::Shell>(shellOptions);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return 2;
+    }
+
+    Engine::Lifetime lifetime;
+    SceneLoad load;
+    LoadScene(scene.key, &load).Forget(lifetime.Token());
+    while (!load.done && !Engine::Application::IsQuitRequested()) Step(*runtime, *shell);
+    if (load.done && !load.ok) {
+        std::cerr << "No scene \"" << scene.key << "\" in " << Engine::AssetDatabase::Current().Root().string() << "/keyed\n";
+        return 2;
+    }
+
+    int code = 0;
+    if (!options.script.empty()) code = RunScript(options, static_cast<Engine::FakeTimeRuntime&>(*runtime), *shell);
+    else if (!options.screenshot.empty()) code = RunScreenshot(options, *runtime, *shell);
+    else
+        while (!Engine::Application::IsQuitRequested()) Step(*runtime, *shell);
+    // The quit notice saves what the game keeps (settings, records) before the engine ends.
+    Engine::Application::NotifyQuit();
+    return code;
+}
+
+} // namespace Star::App

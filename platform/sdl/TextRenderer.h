@@ -1,0 +1,89 @@
+#pragma once
+// Labels drawn with real glyphs (SDL_ttf): the label's colour spans, size, alignment, wrapping
+// and line breaks, laid out at the pixel size the label has on screen so text stays sharp at any
+// window size. A label's text is rendered once into a texture and kept while it is drawn
+// unchanged (the text cache); a texture not drawn for a while is dropped.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL_ttf.h>
+
+#include "platform/scene/Math.h"
+#include "platform/sdl/SdlLibrary.h"
+#include "platform/ui/RichText.h"
+
+namespace Engine {
+
+class TextRenderer {
+public:
+    // `fontFolders` are resource folders whose first font is the default one (label fonts are
+    // asset paths); `fontFiles` are files tried after them.
+    TextRenderer(SDL_Renderer* renderer, std::vector<std::string> fontFolders, std::vector<std::string> fontFiles);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // Draws a label in its node's rectangle (engine screen space, y up, mapped to the render
+    // target of height `targetHeight`), its colours times `alpha`.
+    void Draw(const RichText& label, float alpha, int targetHeight);
+    // One line of text centred in a rectangle of the render target (pixels, y down), for the
+    // shell's own overlays.
+    void DrawCentred(std::string_view text, int pixelSize, Color color, SDL_FRect area);
+
+    // Off: every label is rendered again each time it is drawn (for measurements).
+    void SetCacheEnabled(bool enabled) { cacheEnabled_ = enabled; }
+    bool CacheEnabled() const { return cacheEnabled_; }
+    // Ends a frame: forgets label textures not drawn in the last `kKeepFrames` frames.
+    void EndFrame();
+    // How many label textures were made so far, and how many are kept now.
+    std::int64_t RenderedCount() const { return rendered_; }
+    int CachedCount() const { return static_cast<int>(cache_.size()); }
+
+    // The font file labels use when they name none; empty when no font can be found.
+    const std::string& DefaultFontFile();
+
+    static constexpr int kKeepFrames = 120;
+
+private:
+    struct Block {
+        TexturePtr texture;
+        int width = 0, height = 0;
+        std::int64_t lastFrame = 0;
+    };
+
+    TTF_Font* Font(const std::string& file, int pixelSize);
+    std::string FontFileOf(const RichText& label);
+    Block Render(TTF_Font* font, const std::vector<TextSpan>& spans, float wrapWidth, int column);
+    void DrawBlock(const Block& block, const Vector2 corners[4], float alpha, int targetHeight, bool snap);
+
+    SDL_Renderer* renderer_;
+    std::vector<std::string> fontFolders_, fontFiles_;
+    bool defaultResolved_ = false;
+    std::string defaultFont_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::string, bool> unreadableFonts_;
+    std::map<std::string, std::string> labelFonts_; // a label's font path to its file (empty: none)
+    std::unordered_map<std::string, Block> cache_;
+    bool cacheEnabled_ = true;
+    std::int64_t frame_ = 0;
+    std::int64_t rendered_ = 0;
+};
+
+// One laid-out line: byte ranges of the text with their widths in pixels.
+struct TextLine {
+    std::vector<std::pair<size_t, size_t>> pieces; // [begin, end) of each character
+    float width = 0;
+};
+
+// Greedy line breaking of UTF-8 text at explicit line breaks and, with a positive `wrapWidth`,
+// where the next character would pass it: after the line's last space when there is one, so
+// words stay whole, else between characters (CJK text breaks anywhere). Spaces at a break are
+// dropped. `advance` measures one character.
+std::vector<TextLine> BreakLines(const std::string& text, float wrapWidth, const std::function<float(char32_t)>& advance);
+
+} // namespace Engine

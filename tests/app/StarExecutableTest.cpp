@@ -1,0 +1,93 @@
+// The star executable as a person or CI runs it: offscreen, on the demo scene, with scripts and
+// screenshots; exit codes and messages as the README promises.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "platform/sdl/SdlLibrary.h"
+#include "tests/support/SdlDummyDrivers.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::filesystem::path Executable() { return StarTest::BinaryDir() / "app/star"; }
+
+struct Exit {
+    int code;
+    std::string errors;
+};
+
+class StarExecutable : public ::testing::Test {
+protected:
+    // Runs star offscreen on the demo scene, with its data in the test's folder.
+    Exit Star(const std::string& arguments) {
+        std::string errors = dir / "stderr.txt";
+        std::string command = Executable().string() + " --offscreen --native-sdk none --data-dir '" + (dir / "data") + "' " +
+                              arguments + " > /dev/null 2> '" + errors + "'";
+        int status = std::system(command.c_str());
+        std::ifstream in(errors);
+        std::stringstream text;
+        text << in.rdbuf();
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    }
+    std::string Script(const std::string& text) {
+        std::string file = dir / "smoke.txt";
+        std::ofstream(file) << text;
+        return file;
+    }
+
+    StarTest::TempDir dir;
+};
+
+TEST_F(StarExecutable, AScriptThatHoldsEndsWithZeroAndItsScreenshot) {
+    std::string shot = dir / "demo.png";
+    auto run = Star("--script '" + Script("frames 2\n"
+                                          "expect-text Canvas/header_tr/title_txtpro 星光经纪公司\n"
+                                          "expect-text Canvas/header_tr/money_txtpro 金币 1.23万    红包 0.35元\n"
+                                          "tap Canvas/tabs_tr/tab1_tr\n"
+                                          "screenshot " + shot + "\n"
+                                          "quit\n") + "'");
+    EXPECT_EQ(run.code, 0) << run.errors;
+    Engine::SurfacePtr png(IMG_Load(shot.c_str()));
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 720);
+    EXPECT_EQ(png->h, 1280);
+}
+
+TEST_F(StarExecutable, AFailedExpectationEndsWithOneAndNamesItsLine) {
+    auto run = Star("--script '" + Script("frames 1\nexpect-text Canvas/header_tr/title_txtpro 别的公司\nquit\n") + "'");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.errors.find("smoke.txt:2: expect-text Canvas/header_tr/title_txtpro 别的公司: the text is \"星光经纪公司\""),
+              std::string::npos)
+        << run.errors;
+}
+
+TEST_F(StarExecutable, WhatCannotBeReadEndsWithTwo) {
+    auto badScript = Star("--script '" + Script("frames 1\nfly Canvas\n") + "'");
+    EXPECT_EQ(badScript.code, 2);
+    EXPECT_NE(badScript.errors.find("smoke.txt:2: unknown command: fly Canvas"), std::string::npos) << badScript.errors;
+    auto noScene = Star("--scene Nowhere/Nothing --screenshot '" + (dir / "x.png") + "'");
+    EXPECT_EQ(noScene.code, 2);
+    EXPECT_NE(noScene.errors.find("No scene \"Nowhere/Nothing\""), std::string::npos) << noScene.errors;
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
+TEST_F(StarExecutable, AScreenshotAfterSomeFramesShowsTheScene) {
+    std::string shot = dir / "frames.png";
+    auto run = Star("--fake-clock --start-time 2026-01-01T08:00:00+08:00 --frames 3 --size 360x640 --screenshot '" + shot + "'");
+    EXPECT_EQ(run.code, 0) << run.errors;
+    Engine::SurfacePtr png(IMG_Load(shot.c_str()));
+    ASSERT_NE(png, nullptr);
+    ASSERT_EQ(png->w, 360);
+    Engine::SurfacePtr argb(SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    // The recruit button at (360, 1070) of the 720 x 1280 canvas is orange.
+    Uint32 pixel = static_cast<const Uint32*>(argb->pixels)[(640 - 535) * (argb->pitch / 4) + 180];
+    EXPECT_EQ(pixel & 0xFFFFFF, 0xFF9A2Eu);
+}
+
+} // namespace
