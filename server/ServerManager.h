@@ -103,7 +103,8 @@ public:
     static constexpr double kBindTimeoutSeconds = 120;
 
     // ---- Cash, rank and withdrawal --------------------------------------------------------
-    // Retries transport failures until the back end answers, pausing 0.5 s, doubling to 10 s.
+    // Retries transport and parsing failures until the back end answers, pausing 0.5 s, doubling
+    // to 10 s; other errors (unusable settings) reach the caller.
     static Engine::Task<std::optional<AddCashResponse>> AddCash(std::int32_t amount);
     // The data push; true for code 0.
     static Engine::Task<bool> AddCash(std::string data);
