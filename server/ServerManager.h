@@ -119,11 +119,11 @@ public:
     static constexpr double kLongestAddCashPause = 10;
 
 private:
-    // The answer's JSON text with its data decrypted into place, or its non-zero code.
+    // The answer with its data decrypted into place, or its non-zero code.
     struct ResolvedResponse {
         std::int32_t code = 0;
         std::string message;
-        std::optional<std::string> typedText; // absent: the typed answer keeps its defaults
+        std::optional<Json> typed; // absent: the typed answer keeps its defaults
     };
     static ResolvedResponse ResolveResponse(const std::string& text);
     [[noreturn]] static void ThrowUnreadable(const std::string& what);
@@ -138,9 +138,9 @@ ServerResponse<T> ServerManager::ReadResponse(const std::string& text) {
     if (resolved.code != 0) {
         response.code = resolved.code;
         response.message = std::move(resolved.message);
-    } else if (resolved.typedText) {
+    } else if (resolved.typed) {
         std::string error;
-        if (!Engine::FromJsonText(*resolved.typedText, response, &error)) ThrowUnreadable(error);
+        if (!Engine::FromJson(*resolved.typed, response, &error)) ThrowUnreadable(error);
     }
     Engine::Debug::Log("response.code = " + std::to_string(response.code));
     return response;
