@@ -14,9 +14,9 @@
 
 namespace Star::Backend {
 
-// What a path's rule does to the database. A body that changes something counts once: its replay
-// is refused. Reads (and the user record, whose writes repeat harmlessly) answer a repeated body
-// again, because the game itself sends identical bodies within a second (opening a page twice).
+// What a path's rule does to the database. An envelope that changes something counts once: sent
+// again, it is refused. Reads (and the user record, whose writes repeat harmlessly) answer a
+// resent envelope again, since reading twice changes nothing.
 enum class Effect { None, Reads, Idempotent, Changes };
 
 // A path of the stage with its rule; the time path has no rule of its own.

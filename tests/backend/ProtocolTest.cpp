@@ -116,8 +116,7 @@ TEST(BackendProtocol, TheSameRequestEncryptedTwiceInOneSecondCountsTwice) {
 TEST(BackendProtocol, ARepeatedReadIsAnsweredAgain) {
     BackendFixture backend;
     auto client = backend.Player("device-reads");
-    // The game sends identical bodies within a second when a page opens twice; reading twice
-    // changes nothing, so both get their answer.
+    // Reading twice changes nothing, so a resent envelope of a read gets its answer again.
     for (const char* path : {"/prod/api/withdraw/list", "/prod/api/rank/today", "/prod/api/withdraw/records",
                              "/prod/api/user/wechat/sign", "/prod/api/info"}) {
         const std::string body = Star::Backend::EncodeEnvelope(client->InnerText({}), backend.clock.Now(),
