@@ -117,7 +117,7 @@ HttpAnswer Service::Dispatch(std::string_view method, std::string_view target, s
     // sync, and the game signs it before it has any clock at all.
     const bool isTime = route->effect == Effect::None;
     if (!isTime && (request.t < now - config_.timeWindowSeconds || request.t > now + config_.timeWindowSeconds)) {
-        // Both as sent and read: t is any 64-bit number, so their difference may not be one.
+        // t may be any 64-bit number, so far from the clock that their difference overflows.
         Engine::Debug::LogWarningFormat("{0} refused: t is {1}, the server's clock {2}", route->path, request.t, now);
         return Encoded(Reply::Refuse(Code::StaleTimestamp, "t is outside the time window"), keys_);
     }
