@@ -273,6 +273,19 @@ TEST_F(PageManagerTest, TheCloseClipPlaysBeforeThePageClosesAndTheCreateClipAtOn
     EXPECT_FALSE(alive);
 }
 
+TEST_F(PageManagerTest, APageDestroyedWhileItsCloseClipPlaysEndsTheCloseQuietly) {
+    Engine::Node* holder = Engine::Node::Create("holder", CanvasOf(E_PageLayer::Default));
+    auto open = Ossel::OpenChildPageAsync<RecordingPage>("Common/Animated", holder);
+    ASSERT_TRUE(Finish(open));
+    runtime.RunFor(0.3);
+    auto closing = open.Result()->CloseAsync();
+    runtime.RunFor(0.1);
+    Engine::Object::Destroy(holder); // the page goes with its parent, mid-clip
+    runtime.RunFrames(2);
+    ASSERT_TRUE(closing.IsCompleted());
+    EXPECT_FALSE(closing.IsFaulted());
+}
+
 TEST_F(PageManagerTest, AnAutoReleasedPageFreesItsTemplateWhenItCloses) {
     RecordingPage* released = Open("Common/Released");
     RecordingPage* kept = Open("Window/Multi");
