@@ -286,6 +286,19 @@ TEST_F(PageManagerTest, APageDestroyedWhileItsCloseClipPlaysEndsTheCloseQuietly)
     EXPECT_FALSE(closing.IsFaulted());
 }
 
+TEST_F(PageManagerTest, ACachedPopupClosedWhilePausedReopensVisible) {
+    Write("keyed/Popup/Kept.json", PageLayout("Kept", R"("_isPopup": true, "_isCached": true)"));
+    RecordingPage* kept = Open("Popup/Kept");
+    RecordingPage* top = Open("Popup/B");
+    ASSERT_FALSE(kept->GetNode().ActiveSelf());
+    kept->Close();
+    top->Close();
+    RecordingPage* again = Open("Popup/Kept");
+    ASSERT_EQ(again, kept);
+    EXPECT_TRUE(again->GetNode().ActiveInHierarchy());
+    EXPECT_EQ(Pages().PopupStack(), std::vector<PageBase*>{again});
+}
+
 TEST_F(PageManagerTest, AnAutoReleasedPageFreesItsTemplateWhenItCloses) {
     RecordingPage* released = Open("Common/Released");
     RecordingPage* kept = Open("Window/Multi");
