@@ -510,6 +510,17 @@ struct WhenAnyAwaiter {
     int await_resume() const noexcept { return state.winner; }
 };
 
+// Takes the tasks' continuations back when the wait ends, also when it is destroyed first: the
+// links live in this frame, the tasks in the caller's.
+template <class T>
+struct WhenAnyUnlink {
+    std::vector<Task<T>>& tasks;
+    ~WhenAnyUnlink() {
+        for (auto& task : tasks)
+            if (task.IsValid() && !task.IsCompleted()) task.Promise().continuation = {};
+    }
+};
+
 template <class T>
 Task<int> WaitAny(std::vector<Task<T>>& tasks) {
     WhenAnyState state;
@@ -517,14 +528,12 @@ Task<int> WaitAny(std::vector<Task<T>>& tasks) {
         if (tasks[i].IsCompleted()) co_return static_cast<int>(i);
     std::vector<WhenAnyLink> links;
     links.reserve(tasks.size());
+    WhenAnyUnlink<T> unlink{tasks};
     for (size_t i = 0; i < tasks.size(); ++i) {
         links.push_back({&state, static_cast<int>(i)});
         tasks[i].Promise().continuation = Continuation{{}, &WhenAnyLink::OnDone, &links.back()};
     }
-    int winner = co_await WhenAnyAwaiter{state};
-    for (auto& task : tasks)
-        if (!task.IsCompleted()) task.Promise().continuation = {};
-    co_return winner;
+    co_return co_await WhenAnyAwaiter{state};
 }
 } // namespace detail
 

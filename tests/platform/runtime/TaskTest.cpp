@@ -334,6 +334,30 @@ TEST(Task, WhenAnyFinishesWithTheFirstAndDestroysTheRest) {
     EXPECT_EQ(already.Result(), 1);
 }
 
+namespace {
+
+struct FinishOnDestroy {
+    TaskCompletionSource<void> other;
+    ~FinishOnDestroy() { other.TrySetResult(); }
+};
+
+Task<void> FinishesOtherWhenDestroyed(TaskCompletionSource<void> other) {
+    FinishOnDestroy finisher{other};
+    co_await Never();
+}
+
+} // namespace
+
+TEST(Task, WhenAnyDestroyedWhilePendingIsNotCalledBackByItsTasks) {
+    FakeTimeRuntime rt;
+    TaskCompletionSource<void> second;
+    auto any = WhenAny(FinishesOtherWhenDestroyed(second), second.GetTask());
+    rt.RunFrames(1);
+    ASSERT_FALSE(any.IsCompleted());
+    any = {}; // the first task's end finishes the second while the tasks are being destroyed
+    EXPECT_TRUE(second.IsCompleted());
+}
+
 TEST(Task, CompletionSourceWakesEveryWaiterOnce) {
     FakeTimeRuntime rt;
     TaskCompletionSource<std::string> tcs;
