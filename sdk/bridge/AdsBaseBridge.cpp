@@ -20,7 +20,7 @@ void InvokeAdListener(const AdMessageCallback& onAdMessage, const AdsStateMessag
 bool AdsBaseBridge::IsReady(const std::string& placement, BridgeAdType adType) {
     if (!IsInitialized()) return false;
     switch (adType) {
-    case BridgeAdType::Banner: return IsInitialized();
+    case BridgeAdType::Banner: return true; // initialised, as just asked: a banner needs no load
     case BridgeAdType::Interstitial: return IsInterstitialReady(placement);
     case BridgeAdType::RewardedVideo: return IsRewardedVideoReady(placement);
     case BridgeAdType::Native: return IsNativeReady(placement);
