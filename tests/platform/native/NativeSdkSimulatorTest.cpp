@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,15 @@ TEST_F(Simulator, TheOverlayCountsDownAndClosingEarlySendsClosedWithoutAReward) 
     sim.CloseEarly(); // nothing on screen: nothing happens
     probe.Collect();
     EXPECT_EQ(probe.messages.size(), 3u);
+}
+
+TEST_F(Simulator, AVideoLongerThanTheCountdownCanShowCountsFromItsLargestValue) {
+    sim.Settings().videoSeconds = 1e10; // a setting that means "never ends"
+    Loaded("loadRewardedVideo", {"ad_unifiedrv"});
+    Ads("showRewardedVideo", {"ad_unifiedrv"});
+    probe.Run(1);
+    ASSERT_TRUE(sim.Screen().Value().overlay);
+    EXPECT_EQ(sim.Screen().Value().overlay->secondsLeft, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(Simulator, AnInterstitialHasNoRewardAndOneAdShowsAtATime) {
