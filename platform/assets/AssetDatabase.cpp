@@ -59,13 +59,22 @@ std::shared_ptr<Asset> LoadAtlas(const std::string& path, const fs::path& file, 
         Debug::LogError("Asset " + path + ": the atlas is not a JSON object");
         return nullptr;
     }
-    std::string texture = json.value("texture", Stem(file.filename().string()) + ".png");
+    std::string texture = Stem(file.filename().string()) + ".png";
+    if (auto it = json.find("texture"); it != json.end()) {
+        if (it->is_string()) texture = it->get<std::string>();
+        else Debug::LogWarning("Asset " + path + ": a bad texture " + it->dump() + ", using " + texture);
+    }
     fs::path textureFile = file.parent_path() / texture;
     Vector2 size{};
-    if (auto it = json.find("size"); it != json.end() && it->is_array() && it->size() == 2)
-        size = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-    else if (auto png = ReadBytes(textureFile))
-        if (auto wh = ReadPngSize(*png)) size = {static_cast<float>(wh->first), static_cast<float>(wh->second)};
+    if (auto it = json.find("size"); it != json.end()) {
+        if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
+            size = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+        else
+            Debug::LogWarning("Asset " + path + ": a bad size " + it->dump() + ", using the texture's own");
+    }
+    if (size == Vector2{})
+        if (auto png = ReadBytes(textureFile))
+            if (auto wh = ReadPngSize(*png)) size = {static_cast<float>(wh->first), static_cast<float>(wh->second)};
     if (size.x <= 0 || size.y <= 0) Debug::LogWarning("Asset " + path + ": no texture size for " + texture);
     std::vector<std::shared_ptr<const Sprite>> sprites;
     if (auto list = json.find("sprites"); list != json.end() && list->is_array()) {
@@ -97,7 +106,8 @@ std::shared_ptr<Asset> LoadJson(const std::string& path, const fs::path& file, s
         return std::make_shared<TextAsset>(path, file.string(), std::move(bytes), nullptr);
     }
     auto document = std::make_shared<const Json>(std::move(json));
-    std::string kind = document->is_object() ? document->value("kind", "") : "";
+    auto kindMember = document->find("kind"); // end() for anything but an object
+    std::string kind = kindMember != document->end() && kindMember->is_string() ? kindMember->get<std::string>() : "";
     if (kind == "layout" || kind == "scene")
         return std::make_shared<LayoutAsset>(path, file.string(), std::move(bytes), std::move(document));
     return std::make_shared<TextAsset>(path, file.string(), std::move(bytes), std::move(document));

@@ -163,6 +163,36 @@ TEST_F(Assets, KeyedLayoutsInstantiateUnderAParent) {
     EXPECT_EQ(Await(std::move(task)), nullptr);
 }
 
+// Asset files are outside input: a member of the wrong type is logged and read as its default,
+// never thrown out of a load.
+TEST_F(Assets, MembersOfTheWrongTypeFallBackToTheirDefaults) {
+    StarTest::TempDir dir;
+    std::string png;
+    for (const char* piece : {"\x89PNG\r\n\x1a\n", "\0\0\0\x0dIHDR"}) png += std::string(piece, 8);
+    png += std::string("\0\0\0\x40\0\0\0\x20", 8); // 64 x 32
+    Write(dir.Path() / "resources/Ui/common.png", png);
+    Write(dir.Path() / "resources/Ui/common.atlas.json",
+          R"({"texture": 7, "size": ["wide", 32], "sprites": [{"name": "btn", "rect": [0, 0, 16, 16]}]})");
+    Write(dir.Path() / "resources/Data/numbered.json", R"({"kind": 5, "value": 1})");
+    AssetDatabase::Current().SetRoot(dir.Path());
+    LogCapture log(true);
+
+    std::shared_ptr<SpriteAtlas> atlas;
+    EXPECT_NO_THROW(atlas = Resources::Load<SpriteAtlas>("Ui/common"));
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(fs::path(atlas->TextureFile()).filename(), "common.png");
+    EXPECT_EQ(atlas->TextureSize(), (Vector2{64, 32}));
+    ASSERT_NE(atlas->GetSprite("btn"), nullptr);
+    EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "a bad texture 7"));
+    EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "a bad size"));
+
+    std::shared_ptr<TextAsset> data;
+    EXPECT_NO_THROW(data = Resources::Load<TextAsset>("Data/numbered"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<LayoutAsset>(data), nullptr);
+    EXPECT_EQ((*data->Data())["value"], 1);
+}
+
 // A kind of asset another part of the engine adds.
 class SkeletonData : public Asset {
 public:
