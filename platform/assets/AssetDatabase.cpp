@@ -214,8 +214,12 @@ std::vector<std::shared_ptr<Asset>> AssetDatabase::LoadAllResources(const std::s
     return out;
 }
 
+std::shared_ptr<Asset> AssetDatabase::FindKeyed(const std::string& key, const Accept& accept) {
+    return Resolve(root_ / "keyed", key, accept, keyedFiles_);
+}
+
 std::shared_ptr<Asset> AssetDatabase::LoadKeyed(const std::string& key, const Accept& accept) {
-    auto asset = Resolve(root_ / "keyed", key, accept, keyedFiles_);
+    auto asset = FindKeyed(key, accept);
     if (!asset) return nullptr;
     auto& entry = keyed_[key];
     entry.asset = asset;
@@ -265,11 +269,14 @@ std::vector<std::string> AssetDatabase::KeysWithLabel(const std::string& label) 
     return it == labels_->end() ? std::vector<std::string>{} : it->second;
 }
 
+std::shared_ptr<Asset> AssetDatabase::FindForLayout(const std::string& path, const Accept& accept) {
+    auto asset = FindKeyed(path, accept);
+    return asset ? asset : LoadResource(path, accept);
+}
+
 std::shared_ptr<SpriteAtlas> AssetDatabase::FindAtlas(const std::string& path) {
     auto isAtlas = [](const Asset& a) { return dynamic_cast<const SpriteAtlas*>(&a) != nullptr; };
-    auto asset = Resolve(root_ / "keyed", path, isAtlas, keyedFiles_);
-    if (!asset) asset = LoadResource(path, isAtlas);
-    return std::static_pointer_cast<SpriteAtlas>(asset);
+    return std::static_pointer_cast<SpriteAtlas>(FindForLayout(path, isAtlas));
 }
 
 } // namespace Engine

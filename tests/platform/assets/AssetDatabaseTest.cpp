@@ -163,6 +163,22 @@ TEST_F(Assets, KeyedLayoutsInstantiateUnderAParent) {
     EXPECT_EQ(Await(std::move(task)), nullptr);
 }
 
+// Built scenes and layouts hold their documents themselves: loading them leaves no reference
+// that nothing would ever release, however often they are built.
+TEST_F(Assets, WhatHoldsItsAssetTakesNoReference) {
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(Await(SceneManager::LoadSceneAsync("Game/Game")).GetScene(), nullptr);
+        ASSERT_NE(Await(KeyedAssets::InstantiateAsync("Popup/UIGiftPopup", nullptr)), nullptr);
+    }
+    auto& db = AssetDatabase::Current();
+    for (const char* key : {"Game/Game", "Popup/UIGiftPopup", "Task/task"}) EXPECT_EQ(db.ReferenceCount(key), 0) << key;
+    // A handle still counts, as before.
+    AssetHandle handle = Await(KeyedAssets::LoadAssetAsync("Task/task"));
+    EXPECT_EQ(db.ReferenceCount("Task/task"), 1);
+    handle.Release();
+    EXPECT_EQ(db.ReferenceCount("Task/task"), 0);
+}
+
 // Asset files are outside input: a member of the wrong type is logged and read as its default,
 // never thrown out of a load.
 TEST_F(Assets, MembersOfTheWrongTypeFallBackToTheirDefaults) {
