@@ -1,7 +1,8 @@
 #pragma once
 // Pointer events. The event system raycasts the UI top down (canvases by sorting order, each
-// canvas's graphics from the last drawn), skipping inactive nodes, graphics that are no raycast
-// target, nodes whose canvas groups do not block raycasts and points a rect mask clips away.
+// canvas's graphics from the last drawn), skipping inactive nodes, nodes and graphics whose
+// destroy was asked for, graphics that are no raycast target, nodes whose canvas groups do not
+// block raycasts and points a rect mask clips away.
 // What the pointer hits receives, through the first node up its parent chain that handles it:
 //   down, up, click (released over the pressed element, and not once a drag took the press),
 //   enter and exit, potential-drag, begin-drag (after the pointer moved pixelDragThreshold),

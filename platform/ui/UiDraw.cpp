@@ -74,14 +74,16 @@ bool HasRaycaster(const Canvas& canvas) {
     return false;
 }
 
+// Nodes whose destroy was asked for are left out: they go at the end of the frame, and the
+// pointer input still to come in this frame must not reach them.
 void Walk(Node& node, Canvas& canvas, bool raycastable, WalkState state, std::vector<DrawItem>& out) {
-    if (!node.ActiveInHierarchy()) return;
+    if (!node.ActiveInHierarchy() || node.IsDestroyRequested()) return;
     if (&node != &canvas.GetNode())
         if (auto* nested = node.GetComponent<Canvas>(); nested && nested->IsActiveAndEnabled() && nested->OverrideSorting())
             return; // drawn with its own sorting order
     ApplyGroups(node, state);
     for (auto* graphic : node.GetComponents<Graphic>()) {
-        if (!graphic->IsActiveAndEnabled()) continue;
+        if (!graphic->IsActiveAndEnabled() || graphic->IsDestroyRequested()) continue;
         out.push_back({graphic, &canvas, state.alpha, state.blocks, raycastable, state.clipped, state.clip});
         break; // one graphic per node
     }

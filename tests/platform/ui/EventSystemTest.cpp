@@ -148,6 +148,32 @@ TEST(PointerEvents, ANodeDestroyedMidPressHearsNothingMore) {
     EXPECT_EQ(belowRecorder->events, (Events{"enter", "exit"}));
 }
 
+// Input waits for the frame's update, so a slow frame can bring a double tap at once. A popup
+// that the first tap closes is gone for the second one, though it lives to the end of the frame.
+TEST(PointerEvents, AClosingPopupTakesNoSecondTapOfTheSameFrame) {
+    UiFixture ui;
+    Node* below = UiFixture::MakeImage("below", ui.canvasNode, {360, 640}, {400, 400});
+    auto* belowRecorder = below->AddComponent<PointerRecorder>();
+    Node* popup = Node::Create("popup", ui.canvasNode);
+    popup->SetAnchors({0, 0}, {1, 1});
+    popup->SetSizeDelta({0, 0});
+    Node* close = UiFixture::MakeImage("close", popup, {360, 640}, {200, 100});
+    int clicks = 0;
+    auto sub = close->AddComponent<Button>()->OnClickAsObservable().Subscribe([&] {
+        ++clicks;
+        Object::Destroy(popup);
+    });
+    ui.driver.RunFrames(1);
+    auto& input = UiSystem::Current();
+    for (int tap = 0; tap < 2; ++tap) {
+        input.QueuePointer({PointerAction::Down, {360, 640}, 0});
+        input.QueuePointer({PointerAction::Up, {360, 640}, 0});
+    }
+    ui.driver.RunFrames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(belowRecorder->events, (Events{"enter", "down", "up", "click", "exit"})); // the second tap
+}
+
 TEST(PointerEvents, AClickThatEndsADragOnTheSameHandlerStillClicks) {
     UiFixture ui;
     Node* target = UiFixture::MakeImage("target", ui.canvasNode, {360, 640}, {400, 400});
