@@ -176,6 +176,7 @@ private:
     void SetParentInternal(Node* parent, Scene* scene, int index);
     std::unique_ptr<Node> Detach();
     void RefreshActive();
+    void DestroyNewcomers(const std::vector<WeakRef<Node>>& nodes);
     void CollectActivationChanges(bool parentActive, std::vector<WeakRef<Node>>& changed);
     void MarkTransformDirty();
     void UpdateTransformCache() const;

@@ -58,6 +58,25 @@ TEST(Canvases, ScaleWithTheScreenAndExpand) {
     }
 }
 
+// A page that, as it goes, builds something under itself: what it builds goes with it without
+// ever being disabled, and must leave nothing behind in the UI.
+class BuildsOnDestroy : public Component {
+protected:
+    void OnDestroy() override { Node::Create("late", &GetNode())->AddComponent<Canvas>(); }
+};
+
+TEST(Canvases, ACanvasMadeUnderADyingNodeLeavesNothingBehind) {
+    UiFixture ui;
+    Node* page = UiFixture::MakeImage("page", ui.canvasNode, {360, 640}, {200, 200});
+    page->AddComponent<BuildsOnDestroy>();
+    ui.driver.RunFrames(1);
+    size_t canvases = UiSystem::Current().Canvases().size();
+    Object::Destroy(page);
+    ui.driver.RunFrames(2);
+    EXPECT_EQ(UiSystem::Current().Canvases().size(), canvases);
+    EXPECT_FALSE(EventSystem::current()->Raycast({360, 640}).node);
+}
+
 TEST(Raycasts, GoTopDownAndRespectWhatBlocks) {
     UiFixture ui;
     Node* below = UiFixture::MakeImage("below", ui.canvasNode, {360, 640}, {200, 200});
