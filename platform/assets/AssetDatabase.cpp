@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/Json.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 
@@ -54,11 +55,12 @@ std::optional<std::string> ReadBytes(const fs::path& file) {
 }
 
 std::shared_ptr<Asset> LoadAtlas(const std::string& path, const fs::path& file, const std::string& bytes) {
-    Json json = Json::parse(bytes, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    auto parsed = ParseJson(bytes);
+    if (!parsed || !parsed->is_object()) {
         Debug::LogError("Asset " + path + ": the atlas is not a JSON object");
         return nullptr;
     }
+    const Json& json = *parsed;
     std::string texture = Stem(file.filename().string()) + ".png";
     if (auto it = json.find("texture"); it != json.end()) {
         if (it->is_string()) texture = it->get<std::string>();
@@ -100,12 +102,12 @@ std::shared_ptr<Asset> LoadAtlas(const std::string& path, const fs::path& file, 
 }
 
 std::shared_ptr<Asset> LoadJson(const std::string& path, const fs::path& file, std::string bytes) {
-    Json json = Json::parse(bytes, nullptr, false);
-    if (json.is_discarded()) {
+    auto json = ParseJson(bytes);
+    if (!json) {
         Debug::LogWarning("Asset " + path + ": " + file.filename().string() + " is not valid JSON; kept as text");
         return std::make_shared<TextAsset>(path, file.string(), std::move(bytes), nullptr);
     }
-    auto document = std::make_shared<const Json>(std::move(json));
+    auto document = std::make_shared<const Json>(std::move(*json));
     auto kindMember = document->find("kind"); // end() for anything but an object
     std::string kind = kindMember != document->end() && kindMember->is_string() ? kindMember->get<std::string>() : "";
     if (kind == "layout" || kind == "scene")
@@ -249,9 +251,9 @@ void AssetDatabase::LoadCatalog() {
     fs::path file = root_ / "keyed" / "catalog.json";
     auto bytes = ReadBytes(file);
     if (!bytes) return; // no catalogue, no labels
-    Json json = Json::parse(*bytes, nullptr, false);
-    auto labels = json.is_object() ? json.find("labels") : json.end();
-    if (json.is_discarded() || !json.is_object() || labels == json.end() || !labels->is_object()) {
+    Json json = ParseJson(*bytes).value_or(Json());
+    auto labels = json.find("labels"); // end() for anything but an object
+    if (labels == json.end() || !labels->is_object()) {
         Debug::LogError("Asset catalogue " + file.string() + " is not {\"labels\": {label: [keys]}}; no labels");
         return;
     }

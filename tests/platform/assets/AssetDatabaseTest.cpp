@@ -209,6 +209,23 @@ TEST_F(Assets, MembersOfTheWrongTypeFallBackToTheirDefaults) {
     EXPECT_EQ((*data->Data())["value"], 1);
 }
 
+// Building, copying and printing a layout recurse per level, so a file nested past the JSON
+// depth limit is refused as JSON instead of running the stack out.
+TEST_F(Assets, ALayoutNestedTooDeeplyIsKeptAsText) {
+    StarTest::TempDir dir;
+    std::string deep = R"({"kind": "layout", "root": )";
+    for (int i = 0; i < 50000; ++i) deep += R"({"children": [)";
+    deep += "{}";
+    for (int i = 0; i < 50000; ++i) deep += "]}";
+    deep += "}";
+    Write(dir.Path() / "keyed/Deep/deep.json", deep);
+    AssetDatabase::Current().SetRoot(dir.Path());
+    LogCapture log(true);
+    EXPECT_EQ(Await(KeyedAssets::InstantiateAsync("Deep/deep", nullptr)), nullptr);
+    EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "is not valid JSON"));
+    EXPECT_TRUE(log.Contains(LogType::Error, "Keyed layout \"Deep/deep\" not found"));
+}
+
 // A kind of asset another part of the engine adds.
 class SkeletonData : public Asset {
 public:
