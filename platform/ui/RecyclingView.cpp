@@ -143,8 +143,8 @@ void RecyclingView::Relayout() {
             return s.top < scrollTop + viewHeight && s.top + s.height > scrollTop;
         };
         for (auto it = shown_.begin(); it != shown_.end();) {
-            int index = (it++)->first;
-            if (index >= itemCount_ || !inView(index)) Release(index);
+            auto [index, item] = *it++;
+            if (!item || index >= itemCount_ || !inView(index)) Release(index); // a destroyed row is made again
         }
         bool again = false;
         for (int i = 0; i < static_cast<int>(slots.size()); ++i) {

@@ -136,6 +136,19 @@ TEST(RecyclingViews, AProviderMayChangeTheCountWhileItFills) {
     }
 }
 
+TEST(RecyclingViews, ARowDestroyedByItsPageIsMadeAgain) {
+    UiFixture ui;
+    Node* view = MakeView(ui, "RecyclingListView", "");
+    auto* list = view->GetComponent<RecyclingListView>();
+    Provider provider;
+    list->InitListView(10, [&provider](RecyclingView& v, int i) { return provider(v, i); });
+    Object::Destroy(list->GetShownItemByIndex(2));
+    ui.driver.RunFrames(2);
+    ASSERT_NE(list->GetShownItemByIndex(2), nullptr);
+    EXPECT_EQ(ui.driver.Text(*list->GetShownItemByIndex(2)->Find("label_txtpro")), "row 2");
+    EXPECT_EQ(list->ShownIndices(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
 TEST(RecyclingViews, AMissingTemplateIsLogged) {
     UiFixture ui;
     LogCapture log(true);
