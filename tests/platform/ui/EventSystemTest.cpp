@@ -77,6 +77,20 @@ TEST(Canvases, ACanvasMadeUnderADyingNodeLeavesNothingBehind) {
     EXPECT_FALSE(EventSystem::current()->Raycast({360, 640}).node);
 }
 
+// A scene may hang its canvas under a plain node of any size and place: the canvas still covers
+// the screen, as the pointer and the renderer expect.
+TEST(Canvases, ARootCanvasCoversTheScreenWhereverItsParentIs) {
+    UiFixture ui;
+    Node* holder = Node::Create("UIRoot");
+    holder->SetAnchoredPosition({20, 30}); // and its default 100 x 100 rectangle
+    Node* canvas = UiFixture::MakeCanvas("Canvas_Popup", 5);
+    canvas->SetParent(holder);
+    Node* button = UiFixture::MakeImage("button", canvas, {360, 640}, {100, 100});
+    ui.driver.RunFrames(1);
+    EXPECT_EQ(canvas->WorldBounds(), (Rect{0, 0, 720, 1280}));
+    EXPECT_EQ(EventSystem::current()->Raycast({360, 640}).node.Get(), button);
+}
+
 TEST(Raycasts, GoTopDownAndRespectWhatBlocks) {
     UiFixture ui;
     Node* below = UiFixture::MakeImage("below", ui.canvasNode, {360, 640}, {200, 200});
