@@ -221,7 +221,7 @@ T* Component::LayoutComponent(std::string_view path) const {
     Node* node = path.empty() ? node_ : LayoutNode(path);
     if (!node) return nullptr;
     T* found = node->GetComponent<T>();
-    if (!found) LogMissingLayoutComponent(*this, path, typeid(T).name());
+    if (!found) LogMissingLayoutComponent(*this, path, typeid(T));
     return found;
 }
 
