@@ -105,7 +105,7 @@ void EventSystem::Process(const PointerInput& input) {
         if (!self) return;
         if (!pressed) pressed = GetEventHandler<IPointerClickHandler>(hitRef.Get());
         double now = Time::unscaledTime();
-        data.clickCount = pressed && pressed == data.press_.Get() && now - data.clickTime < kDoubleClickSeconds
+        data.clickCount = pressed && pressed == data.lastPress_.Get() && now - data.clickTime < kDoubleClickSeconds
                               ? data.clickCount + 1
                               : 1;
         data.clickTime = now;
@@ -128,6 +128,7 @@ void EventSystem::Process(const PointerInput& input) {
     if (!self) return;
     if (data.drag_ && data.dragging) Execute<IEndDragHandler>(data.drag_.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
     if (!self) return;
+    data.lastPress_ = data.press_;
     data.press_ = data.rawPress_ = data.drag_ = nullptr;
     data.dragging = false;
     data.eligibleForClick = false;

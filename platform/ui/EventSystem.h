@@ -39,7 +39,7 @@ public:
     bool dragging = false;
     bool eligibleForClick = false;
     bool useDragThreshold = true;
-    int clickCount = 0;
+    int clickCount = 0; // presses of one element in a row, each within 0.3 s of the one before
     double clickTime = 0;
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
@@ -51,7 +51,7 @@ public:
 
 private:
     friend class EventSystem;
-    WeakRef<Node> enter_, press_, rawPress_, drag_;
+    WeakRef<Node> enter_, press_, rawPress_, drag_, lastPress_;
     std::vector<WeakRef<Node>> hovered_;
 };
 

@@ -207,6 +207,26 @@ TEST(PointerEvents, AClosingPopupTakesNoSecondTapOfTheSameFrame) {
     EXPECT_EQ(belowRecorder->events, (Events{"enter", "down", "up", "click", "exit"})); // the second tap
 }
 
+TEST(PointerEvents, QuickPressesOfOneElementCountUp) {
+    UiFixture ui;
+    Node* target = UiFixture::MakeImage("target", ui.canvasNode, {360, 640}, {200, 100});
+    Node* other = UiFixture::MakeImage("other", ui.canvasNode, {100, 100}, {100, 100});
+    std::vector<int> counts;
+    struct Counter : Component, IPointerClickHandler {
+        std::vector<int>* counts = nullptr;
+        void OnPointerClick(PointerEventData& data) override { counts->push_back(data.clickCount); }
+    };
+    target->AddComponent<Counter>()->counts = &counts;
+    other->AddComponent<Counter>()->counts = &counts;
+    ui.driver.Tap(*target);
+    ui.driver.Tap(*target);
+    ui.driver.Tap(*target);
+    ui.driver.Tap(*other); // another element starts over
+    ui.driver.RunFor(0.5);
+    ui.driver.Tap(*other); // and so does a pause
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 1, 1}));
+}
+
 TEST(PointerEvents, AClickThatEndsADragOnTheSameHandlerStillClicks) {
     UiFixture ui;
     Node* target = UiFixture::MakeImage("target", ui.canvasNode, {360, 640}, {400, 400});
