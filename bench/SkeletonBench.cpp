@@ -13,9 +13,9 @@ std::shared_ptr<const Engine::SkeletonData> ThirtyBones() {
     using Json = nlohmann::ordered_json;
     Json bones = Json::array(), slots = Json::array(), tracks = Json::array();
     for (int i = 0; i < 30; ++i) {
-        std::string name = "b" + std::to_string(i);
+        std::string name = std::string("b").append(std::to_string(i));
         Json bone = {{"name", name}, {"x", 10}, {"rotation", 5}};
-        if (i > 0) bone["parent"] = "b" + std::to_string((i - 1) / 2); // a binary tree
+        if (i > 0) bone["parent"] = std::string("b").append(std::to_string((i - 1) / 2)); // a binary tree
         bones.push_back(bone);
         slots.push_back({{"name", name}, {"bone", name}, {"attachments", {{{"name", name}, {"size", {20, 20}}}}}});
         tracks.push_back({{"bone", name}, {"channel", "rotate"}, {"keys", {{0, 0}, {0.5, 20}, {1, 0}}}});

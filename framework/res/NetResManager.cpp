@@ -45,7 +45,7 @@ std::string NetResManager::GetMd5HashFileName(const std::string& url) {
     std::string name = Data::SecurityUtils::GetMd5Hash(url);
     std::string_view segment = LastPathSegment(url);
     if (auto dot = segment.rfind('.'); dot != std::string_view::npos && IsPlainExtension(segment.substr(dot + 1)))
-        name += "." + std::string(segment.substr(dot + 1));
+        name.append(".").append(segment.substr(dot + 1));
     return name;
 }
 

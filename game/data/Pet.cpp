@@ -20,7 +20,7 @@ Pet::Pet(std::int32_t id, std::int32_t lv, std::int32_t sex, std::int32_t speed,
       _fansNum(fans) {}
 
 Engine::BigInteger Pet::ProfitNum() const {
-    if (_profitNum.empty()) _profitNum = "0";
+    if (_profitNum.empty()) _profitNum.assign(1, '0');
     Engine::BigInteger value;
     if (!Engine::BigInteger::TryParse(_profitNum, value))
         OFramework::ODebug::LogError("Star {0} has an unreadable income \"{1}\"; it reads as 0", _petID, _profitNum);
