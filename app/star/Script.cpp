@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "platform/runtime/Application.h"
@@ -67,6 +68,19 @@ bool ReadCount(const std::string& text, int& out) {
 bool ReadSeconds(const std::string& text, double& out) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return error == std::errc() && end == text.data() + text.size() && out >= 0 && std::isfinite(out);
+}
+
+// The frames a frames or wait line runs: a wait is whole frames of 1/60 s, at least its seconds.
+int FrameCount(const ScriptLine& line) {
+    if (line.command == "frames") {
+        int count = 0;
+        ReadCount(line.arguments[0], count);
+        return count;
+    }
+    double seconds = 0;
+    ReadSeconds(line.arguments[0], seconds);
+    double frames = std::ceil(seconds * 60 - 1e-6);
+    return frames >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(frames);
 }
 
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
@@ -135,15 +149,9 @@ ScriptRunner::Outcome ScriptRunner::Run(const std::vector<ScriptLine>& lines, st
 std::string ScriptRunner::Execute(const ScriptLine& line, bool& quit) {
     const std::string& command = line.command;
     const auto& args = line.arguments;
-    auto quitting = [] { return Engine::Application::IsQuitRequested(); };
-    if (command == "frames") {
-        int count = 0;
-        ReadCount(args[0], count);
-        for (int i = 0; i < count && !quitting(); ++i) driver_.RunFrames(1);
-    } else if (command == "wait") {
-        double seconds = 0;
-        ReadSeconds(args[0], seconds);
-        driver_.RunUntil(quitting, seconds);
+    if (command == "frames" || command == "wait") {
+        int count = FrameCount(line);
+        for (int i = 0; i < count && !Engine::Application::IsQuitRequested(); ++i) driver_.RunFrames(1);
     } else if (command == "tap") {
         Engine::Node* node = driver_.Find(args[0]);
         if (!node) return "no element at " + args[0];

@@ -1,7 +1,7 @@
 #pragma once
 // Script mode: the headless UI driver as text, one command a line ("#" starts a comment line):
 //   frames N                 run N frames
-//   wait SECONDS             run game time for that many seconds
+//   wait SECONDS             run that many seconds of frames (1/60 s each, rounded up)
 //   tap PATH                 tap the element at PATH (its first segment a scene root)
 //   expect-text PATH TEXT    the label at PATH shows TEXT (tags left out); TEXT is the rest of
 //                            the line, or a "quoted" text
