@@ -1,8 +1,6 @@
 #include "app/star/Game.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/star/Script.h"
 #include "platform/assets/AssetDatabase.h"
@@ -47,18 +45,14 @@ void Step(Engine::Runtime& runtime, Engine::Shell& shell) {
 }
 
 int RunScript(const GameOptions& options, Engine::FakeTimeRuntime& runtime, Engine::Shell& shell) {
-    std::ifstream file(options.script, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string name = std::filesystem::path(options.script).filename().string();
-    ParsedScript script = ParseScript(text.str(), name);
+    ParsedScript script = LoadScript(options.script);
     if (!script.error.empty()) {
         std::cerr << script.error << '\n';
         return 2;
     }
     Engine::UiDriver driver(runtime);
     ScriptRunner runner(driver, [&shell](const std::string& path) { return shell.SaveScreenshot(path); });
-    auto outcome = runner.Run(script.lines, name);
+    auto outcome = runner.Run(script.lines, script.name);
     if (outcome.failed) {
         std::cerr << outcome.message << '\n';
         return 1;

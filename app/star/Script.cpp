@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 
@@ -88,7 +91,7 @@ std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 } // namespace
 
 ParsedScript ParseScript(std::string_view text, std::string_view name) {
-    ParsedScript out;
+    ParsedScript out{std::string(name), {}, {}};
     int number = 0;
     for (size_t start = 0; start <= text.size(); ++number) {
         size_t end = std::min(text.find('\n', start), text.size());
@@ -125,6 +128,20 @@ ParsedScript ParseScript(std::string_view text, std::string_view name) {
         out.lines.push_back(std::move(parsed));
     }
     return out;
+}
+
+ParsedScript LoadScript(const std::string& file) {
+    std::string name = std::filesystem::path(file).filename().string();
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    bool read = static_cast<bool>(in);
+    try {
+        if (read) text.assign(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::ios_base::failure&) { // a read error; an empty file is an empty script
+        read = false;
+    }
+    if (!read) return {name, {}, name + ": the script cannot be read"};
+    return ParseScript(text, name);
 }
 
 ScriptRunner::Outcome ScriptRunner::Run(const std::vector<ScriptLine>& lines, std::string_view name) {

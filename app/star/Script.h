@@ -29,12 +29,14 @@ struct ScriptLine {
 };
 
 struct ParsedScript {
+    std::string name; // for messages ("smoke.txt:3: ...")
     std::vector<ScriptLine> lines;
     std::string error; // empty when every line is a command
 };
 
-// `name` is the script's name for messages ("smoke.txt:3: ...").
 ParsedScript ParseScript(std::string_view text, std::string_view name);
+// Reads and parses a script file, named by its file name; a file that cannot be read is an error.
+ParsedScript LoadScript(const std::string& file);
 
 class ScriptRunner {
 public:
