@@ -1,6 +1,8 @@
 // The shell's input, notices, native overlay and window, with SDL events made by the test.
 #include "tests/platform/sdl/SdlTestScreen.h"
 
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/native/NativePlatform.h"
@@ -241,6 +243,29 @@ TEST(ShellWindow, AWindowShowsTheScreenAndFollowsItsSize) {
     EXPECT_EQ(Screen::width(), 405);
     EXPECT_EQ(Screen::height(), 720);
     EXPECT_EQ(shell.Viewport().x, (800 - 405) / 2);
+}
+
+// On the real clock every paced frame is shown, 60 a second at most, whether or not the renderer
+// says it has vsync (SDL's software renderer says so and does not wait for the display): a loop
+// that neither shows its frames nor waits spins a core.
+TEST(ShellWindow, EveryPacedFrameOfTheRealClockIsShownAtSixtyASecond) {
+    Runtime runtime; // the system clock
+    for (bool vsync : {true, false}) {
+        SCOPED_TRACE(vsync ? "vsync" : "no vsync");
+        ShellOptions options;
+        options.audio = false;
+        options.vsync = vsync;
+        Shell shell(options);
+        std::uint64_t before = shell.PresentCount();
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 4; ++i) {
+            shell.PaceFrame();
+            runtime.Tick();
+        }
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(shell.PresentCount(), before + 4);
+        EXPECT_GE(took.count(), 3 / 60.0 - 0.003) << "three waits of 1/60 s between four frames";
+    }
 }
 
 } // namespace
