@@ -199,26 +199,29 @@ void TextRenderer::Draw(const RichText& label, float alpha, int targetHeight) {
     float wrapWidth = label.enableWordWrapping ? r.width * scale : 0;
     int column = static_cast<int>(label.alignment) % 3, row = static_cast<int>(label.alignment) / 3;
 
-    Block uncached;
-    Block* block = &uncached;
-    if (cacheEnabled_) {
-        std::string key = CacheKey(file, pixelSize, wrapWidth, column, label.Spans());
-        auto it = cache_.find(key);
-        if (it == cache_.end()) it = cache_.emplace(std::move(key), Render(font, label.Spans(), wrapWidth, column)).first;
-        block = &it->second;
-        block->lastFrame = frame_;
-    } else {
-        uncached = Render(font, label.Spans(), wrapWidth, column);
-    }
-    if (!block->texture) return;
+    const Block& block = BlockFor(font, file, pixelSize, label.Spans(), wrapWidth, column);
+    if (!block.texture) return;
 
-    float w = static_cast<float>(block->width) / scale, h = static_cast<float>(block->height) / scale;
+    float w = static_cast<float>(block.width) / scale, h = static_cast<float>(block.height) / scale;
     float x = column == 0 ? r.xMin() : column == 1 ? r.center().x - w / 2 : r.xMax() - w;
     float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + h / 2 : r.yMin() + h;
     const Vector2 corners[4] = {{x, top}, {x + w, top}, {x + w, top - h}, {x, top - h}}; // from the top-left, clockwise
     Vector2 screen[4];
     for (int i = 0; i < 4; ++i) screen[i] = m.MultiplyPoint(corners[i]);
-    DrawBlock(*block, screen, alpha, targetHeight, m.b == 0 && m.c == 0);
+    DrawBlock(block, screen, alpha, targetHeight, m.b == 0 && m.c == 0);
+}
+
+const TextRenderer::Block& TextRenderer::BlockFor(TTF_Font* font, const std::string& file, int pixelSize,
+                                                  const std::vector<TextSpan>& spans, float wrapWidth, int column) {
+    if (!cacheEnabled_) {
+        uncached_ = Render(font, spans, wrapWidth, column);
+        return uncached_;
+    }
+    std::string key = CacheKey(file, pixelSize, wrapWidth, column, spans);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) it = cache_.emplace(std::move(key), Render(font, spans, wrapWidth, column)).first;
+    it->second.lastFrame = frame_;
+    return it->second;
 }
 
 // Draws the block's texture over the quad (engine screen space). Unrotated text snaps to whole
@@ -235,20 +238,21 @@ void TextRenderer::DrawBlock(const Block& block, const Vector2 corners[4], float
     }
     SDL_Vertex v[4];
     const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    float dx = 0, dy = 0;
-    for (int i = 0; i < 4; ++i)
-        v[i] = {{corners[i].x + dx, static_cast<float>(targetHeight) - corners[i].y + dy}, tint, uv[i]};
+    for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, static_cast<float>(targetHeight) - corners[i].y}, tint, uv[i]};
     const int indices[6] = {0, 1, 2, 2, 3, 0};
     SDL_RenderGeometry(renderer_, block.texture.get(), v, 4, indices, 6);
 }
 
 void TextRenderer::DrawCentred(std::string_view text, int pixelSize, Color color, SDL_FRect area) {
-    TTF_Font* font = Font(DefaultFontFile(), std::max(1, pixelSize));
+    const std::string& file = DefaultFontFile();
+    pixelSize = std::max(1, pixelSize);
+    TTF_Font* font = Font(file, pixelSize);
     if (!font || text.empty()) return;
-    Block block = Render(font, {{std::string(text), color}}, 0, 1);
+    const Block& block = BlockFor(font, file, pixelSize, {{std::string(text), color}}, 0, 1);
     if (!block.texture) return;
     float x = area.x + (area.w - static_cast<float>(block.width)) / 2, y = area.y + (area.h - static_cast<float>(block.height)) / 2;
     SDL_FRect to{std::round(x), std::round(y), static_cast<float>(block.width), static_cast<float>(block.height)};
+    SDL_SetTextureAlphaMod(block.texture.get(), 255); // a label may share the texture
     SDL_RenderCopyF(renderer_, block.texture.get(), nullptr, &to);
 }
 

@@ -32,7 +32,7 @@ public:
     // target of height `targetHeight`), its colours times `alpha`.
     void Draw(const RichText& label, float alpha, int targetHeight);
     // One line of text centred in a rectangle of the render target (pixels, y down), for the
-    // shell's own overlays.
+    // shell's own overlays; kept in the text cache as labels are.
     void DrawCentred(std::string_view text, int pixelSize, Color color, SDL_FRect area);
 
     // Off: every label is rendered again each time it is drawn (for measurements).
@@ -59,6 +59,10 @@ private:
     TTF_Font* Font(const std::string& file, int pixelSize);
     std::string FontFileOf(const RichText& label);
     Block Render(TTF_Font* font, const std::vector<TextSpan>& spans, float wrapWidth, int column);
+    // The texture of the spans in the font (`file` at `pixelSize`): from the text cache, kept
+    // there for this frame, or rendered now when the cache is off.
+    const Block& BlockFor(TTF_Font* font, const std::string& file, int pixelSize, const std::vector<TextSpan>& spans,
+                          float wrapWidth, int column);
     void DrawBlock(const Block& block, const Vector2 corners[4], float alpha, int targetHeight, bool snap);
 
     SDL_Renderer* renderer_;
@@ -69,6 +73,7 @@ private:
     std::map<std::string, bool> unreadableFonts_;
     std::map<std::string, std::string> labelFonts_; // a label's font path to its file (empty: none)
     std::unordered_map<std::string, Block> cache_;
+    Block uncached_; // the last block drawn with the cache off
     bool cacheEnabled_ = true;
     std::int64_t frame_ = 0;
     std::int64_t rendered_ = 0;

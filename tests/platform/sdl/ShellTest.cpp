@@ -12,6 +12,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdl/NativeAdLayer.h"
+#include "platform/sdl/TextRenderer.h"
 #include "platform/ui/Selectable.h"
 
 namespace Engine::Testing {
@@ -209,6 +210,31 @@ TEST_F(ShellInput, TheNativeBandDrawsAtItsScreenEdgesAndTakesPressesThere) {
     EXPECT_TRUE(clicks.empty());
     Click(90, 300);
     EXPECT_EQ(clicks, (std::vector<std::string>{"left"}));
+}
+
+// What the native screen writes (the band's name, the overlay's title, placement, seconds and
+// ×) is rendered once, not again in every frame that shows it.
+TEST_F(ShellInput, TheNativeScreensTextsAreRenderedOnceWhileTheyStayTheSame) {
+    NativeSdkSimulator* simulator = OpenWithSimulator();
+    ASSERT_NE(simulator, nullptr);
+    TextRenderer& text = shell->Ui().Text();
+    auto framesRenderNothingNew = [&](const char* what) {
+        Capture();
+        auto rendered = text.RenderedCount();
+        for (int i = 0; i < 5; ++i) Capture();
+        EXPECT_EQ(text.RenderedCount(), rendered) << what;
+    };
+    CallAds(*simulator, "loadNative", {"ad_native", "", 0, 360, 320, 640});
+    CallAds(*simulator, "loadRewardedVideo", {"ad_unifiedrv"});
+    runtime.RunFor(2);
+    CallAds(*simulator, "showNative", {"ad_native", ""});
+    runtime.RunFrames(1);
+    ASSERT_TRUE(NativeAdLayer::Current().band);
+    framesRenderNothingNew("the band");
+    CallAds(*simulator, "showRewardedVideo", {"ad_unifiedrv"});
+    runtime.RunFrames(1);
+    ASSERT_TRUE(NativeAdLayer::Current().overlay);
+    framesRenderNothingNew("the video over the band");
 }
 
 // A real window on SDL's dummy video driver: drawn, read back and resized.
