@@ -83,7 +83,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::vector<std::string> font
 
 TextRenderer::~TextRenderer() {
     cache_.clear();
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [file, open] : fonts_) TTF_CloseFont(open.font);
 }
 
 const std::string& TextRenderer::DefaultFontFile() {
@@ -116,19 +116,32 @@ std::string TextRenderer::FontFileOf(const RichText& label) {
 
 TTF_Font* TextRenderer::Font(const std::string& file, int pixelSize) {
     if (file.empty() || unreadableFonts_.count(file)) return nullptr;
-    auto key = std::make_pair(file, pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pixelSize, 0);
-    if (!font) {
-        Debug::LogWarning("Renderer: cannot read the font " + file + ": " + SdlError());
-        unreadableFonts_[file] = true;
-        return nullptr;
+    auto it = fonts_.find(file);
+    if (it == fonts_.end()) {
+        TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pixelSize, 0);
+        if (!font) {
+            Debug::LogWarning("Renderer: cannot read the font " + file + ": " + SdlError());
+            unreadableFonts_[file] = true;
+            return nullptr;
+        }
+        return fonts_.emplace(file, OpenFont{font, pixelSize}).first->second.font;
     }
-    fonts_[key] = font;
-    return font;
+    OpenFont& open = it->second;
+    if (open.pixelSize != pixelSize) {
+        if (TTF_SetFontSize(open.font, pixelSize) != 0) {
+            Debug::LogWarning("Renderer: the font " + file + " has no size " + std::to_string(pixelSize) + ": " + SdlError());
+            return nullptr;
+        }
+        open.pixelSize = pixelSize;
+    }
+    return open.font;
 }
 
-TextRenderer::Block TextRenderer::Render(TTF_Font* font, const std::vector<TextSpan>& spans, float wrapWidth, int column) {
+TextRenderer::Block TextRenderer::Render(const std::string& file, int pixelSize, const std::vector<TextSpan>& spans,
+                                         float wrapWidth, int column) {
+    Block block;
+    TTF_Font* font = Font(file, pixelSize);
+    if (!font) return block;
     std::string text;
     std::vector<size_t> spanEnds;
     for (auto& span : spans) {
@@ -148,7 +161,6 @@ TextRenderer::Block TextRenderer::Render(TTF_Font* font, const std::vector<TextS
     float widest = 0;
     for (auto& line : lines) widest = std::max(widest, line.width);
     int lineSkip = TTF_FontLineSkip(font);
-    Block block;
     block.width = static_cast<int>(std::ceil(widest));
     block.height = lineSkip * static_cast<int>(lines.size());
     if (block.width <= 0 || block.height <= 0) return block;
@@ -193,13 +205,11 @@ void TextRenderer::Draw(const RichText& label, float alpha, int targetHeight) {
     if (scale <= 0 || label.fontSize <= 0) return;
     int pixelSize = std::max(1, static_cast<int>(std::lround(label.fontSize * scale)));
     std::string file = FontFileOf(label);
-    TTF_Font* font = Font(file, pixelSize);
-    if (!font) return;
     Rect r = node.GetRect();
     float wrapWidth = label.enableWordWrapping ? r.width * scale : 0;
     int column = static_cast<int>(label.alignment) % 3, row = static_cast<int>(label.alignment) / 3;
 
-    const Block& block = BlockFor(font, file, pixelSize, label.Spans(), wrapWidth, column);
+    const Block& block = BlockFor(file, pixelSize, label.Spans(), wrapWidth, column);
     if (!block.texture) return;
 
     float w = static_cast<float>(block.width) / scale, h = static_cast<float>(block.height) / scale;
@@ -211,15 +221,15 @@ void TextRenderer::Draw(const RichText& label, float alpha, int targetHeight) {
     DrawBlock(block, screen, alpha, targetHeight, m.b == 0 && m.c == 0);
 }
 
-const TextRenderer::Block& TextRenderer::BlockFor(TTF_Font* font, const std::string& file, int pixelSize,
-                                                  const std::vector<TextSpan>& spans, float wrapWidth, int column) {
+const TextRenderer::Block& TextRenderer::BlockFor(const std::string& file, int pixelSize, const std::vector<TextSpan>& spans,
+                                                  float wrapWidth, int column) {
     if (!cacheEnabled_) {
-        uncached_ = Render(font, spans, wrapWidth, column);
+        uncached_ = Render(file, pixelSize, spans, wrapWidth, column);
         return uncached_;
     }
     std::string key = CacheKey(file, pixelSize, wrapWidth, column, spans);
     auto it = cache_.find(key);
-    if (it == cache_.end()) it = cache_.emplace(std::move(key), Render(font, spans, wrapWidth, column)).first;
+    if (it == cache_.end()) it = cache_.emplace(std::move(key), Render(file, pixelSize, spans, wrapWidth, column)).first;
     it->second.lastFrame = frame_;
     return it->second;
 }
@@ -244,11 +254,8 @@ void TextRenderer::DrawBlock(const Block& block, const Vector2 corners[4], float
 }
 
 void TextRenderer::DrawCentred(std::string_view text, int pixelSize, Color color, SDL_FRect area) {
-    const std::string& file = DefaultFontFile();
-    pixelSize = std::max(1, pixelSize);
-    TTF_Font* font = Font(file, pixelSize);
-    if (!font || text.empty()) return;
-    const Block& block = BlockFor(font, file, pixelSize, {{std::string(text), color}}, 0, 1);
+    if (text.empty()) return;
+    const Block& block = BlockFor(DefaultFontFile(), std::max(1, pixelSize), {{std::string(text), color}}, 0, 1);
     if (!block.texture) return;
     float x = area.x + (area.w - static_cast<float>(block.width)) / 2, y = area.y + (area.h - static_cast<float>(block.height)) / 2;
     SDL_FRect to{std::round(x), std::round(y), static_cast<float>(block.width), static_cast<float>(block.height)};

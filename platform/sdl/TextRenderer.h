@@ -56,20 +56,28 @@ private:
         std::int64_t lastFrame = 0;
     };
 
+    struct OpenFont {
+        TTF_Font* font;
+        int pixelSize;
+    };
+
+    // The file's font set to that size, or null (logged). Each file is opened once and sized as
+    // it is used, so the answer holds until the next call.
     TTF_Font* Font(const std::string& file, int pixelSize);
     std::string FontFileOf(const RichText& label);
-    Block Render(TTF_Font* font, const std::vector<TextSpan>& spans, float wrapWidth, int column);
-    // The texture of the spans in the font (`file` at `pixelSize`): from the text cache, kept
-    // there for this frame, or rendered now when the cache is off.
-    const Block& BlockFor(TTF_Font* font, const std::string& file, int pixelSize, const std::vector<TextSpan>& spans,
-                          float wrapWidth, int column);
+    // The spans in the font `file` at `pixelSize`; no texture when there is no such font.
+    Block Render(const std::string& file, int pixelSize, const std::vector<TextSpan>& spans, float wrapWidth, int column);
+    // The spans' texture from the text cache, kept there for this frame (rendered now when the
+    // cache is off).
+    const Block& BlockFor(const std::string& file, int pixelSize, const std::vector<TextSpan>& spans, float wrapWidth,
+                          int column);
     void DrawBlock(const Block& block, const Vector2 corners[4], float alpha, int targetHeight, bool snap);
 
     SDL_Renderer* renderer_;
     std::vector<std::string> fontFolders_, fontFiles_;
     bool defaultResolved_ = false;
     std::string defaultFont_;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::string, OpenFont> fonts_;
     std::map<std::string, bool> unreadableFonts_;
     std::map<std::string, std::string> labelFonts_; // a label's font path to its file (empty: none)
     std::unordered_map<std::string, Block> cache_;

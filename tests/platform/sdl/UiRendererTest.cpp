@@ -164,6 +164,27 @@ TEST_F(Renderer, ALabelIsRenderedOnceWhileItStaysTheSame) {
     EXPECT_GT(text.RenderedCount(), uncached);
 }
 
+int OpenFileCount() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
+// A label scaled through many sizes, as a popup growing in, is drawn at each pixel size with one
+// open font file: a font opened once per size would hold a file descriptor for each.
+TEST_F(Renderer, ALabelScaledThroughManySizesHoldsOneFontFileOpen) {
+    Node* title = SceneManager::GetActiveScene().FindRoot("Canvas")->Find("title_txtpro");
+    int before = OpenFileCount();
+    for (int i = 1; i <= 40; ++i) {
+        title->SetLocalScale({i / 40.f, i / 40.f, 1});
+        Capture();
+    }
+    EXPECT_LE(OpenFileCount() - before, 1);
+    EXPECT_GT(Count(60, 680, 660, 760, IsRed), 100) << "the label still draws at its full size";
+    title->SetLocalScale({0.5f, 0.5f, 1});
+    Capture();
+    EXPECT_GT(Count(210, 700, 510, 740, IsLight), 50) << "and at half size, in the middle";
+    EXPECT_EQ(Count(60, 680, 200, 760, IsLight), 0);
+}
+
 // A round avatar: the picture's quad becomes a disc (a fan of 32 triangles).
 class RoundAvatar : public MeshEffect {
 public:
