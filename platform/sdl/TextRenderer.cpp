@@ -153,7 +153,7 @@ TextRenderer::Block TextRenderer::Render(const std::string& file, int pixelSize,
         auto [it, added] = advances.try_emplace(c, 0.f);
         if (added) {
             int minx, maxx, miny, maxy, adv = 0;
-            if (c <= 0xFFFF && TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &adv) == 0) it->second = static_cast<float>(adv);
+            if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &adv) == 0) it->second = static_cast<float>(adv);
         }
         return it->second;
     };
