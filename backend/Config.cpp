@@ -1,14 +1,35 @@
 #include "backend/Config.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <type_traits>
+#include <utility>
 
 #include "backend/Protocol.h"
 
 namespace Star::Backend {
 namespace {
+
+template <class T>
+struct IsList : std::false_type {};
+template <class V>
+struct IsList<std::vector<V>> : std::true_type {};
+
+// Whether `value` is a T as it stands: get<int>() would cut 8686.5 down and wrap 5000000000.
+template <class T>
+bool Holds(const Json& value) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        if (value.is_number_unsigned()) return std::in_range<T>(value.get<std::uint64_t>());
+        return value.is_number_integer() && std::in_range<T>(value.get<std::int64_t>());
+    } else if constexpr (IsList<T>::value) {
+        return value.is_array() && std::all_of(value.begin(), value.end(), Holds<typename T::value_type>);
+    } else {
+        return true;  // get<>() itself refuses a string or a switch of another type
+    }
+}
 
 class Reader {
 public:
@@ -23,6 +44,7 @@ public:
     void Read(const Json& object, const char* key, const std::string& where, T& field) const {
         const auto it = object.find(key);
         if (it == object.end() || it->is_null()) return;
+        if (!Holds<T>(*it)) Fail(where, "has the wrong type");
         try {
             field = it->template get<T>();
         } catch (const Json::exception&) {

@@ -14,9 +14,9 @@
 
 namespace Star::Backend {
 
-// What a path's rule does to the database. A body that changes something counts once: its replay
-// is refused. Reads (and the user record, whose writes repeat harmlessly) answer a repeated body
-// again, because the game itself sends identical bodies within a second (opening a page twice).
+// What a path's rule does to the database. An envelope that changes something counts once: sent
+// again, it is refused. Reads (and the user record, whose writes repeat harmlessly) answer a
+// resent envelope again, since reading twice changes nothing.
 enum class Effect { None, Reads, Idempotent, Changes };
 
 // A path of the stage with its rule; the time path has no rule of its own.
@@ -117,7 +117,8 @@ HttpAnswer Service::Dispatch(std::string_view method, std::string_view target, s
     // sync, and the game signs it before it has any clock at all.
     const bool isTime = route->effect == Effect::None;
     if (!isTime && (request.t < now - config_.timeWindowSeconds || request.t > now + config_.timeWindowSeconds)) {
-        Engine::Debug::LogWarningFormat("{0} refused: t is {1} s from the server's clock", route->path, request.t - now);
+        // t may be any 64-bit number, so far from the clock that their difference overflows.
+        Engine::Debug::LogWarningFormat("{0} refused: t is {1}, the server's clock {2}", route->path, request.t, now);
         return Encoded(Reply::Refuse(Code::StaleTimestamp, "t is outside the time window"), keys_);
     }
     if (isTime) return Encoded(Reply::Success(Json{{"current_time", static_cast<std::int32_t>(now)}}), keys_);

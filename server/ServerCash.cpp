@@ -15,9 +15,12 @@ Engine::Task<std::optional<AddCashResponse>> ServerManager::AddCash(std::int32_t
         try {
             ServerResponse<AddCashResponse> response = co_await PostDataAsync<AddCashResponse>(ApiPath::AddCash, request, true);
             co_return std::move(response.data);
-        } catch (const std::exception&) {
-            OFramework::ODebug::Log("重试");
+        } catch (const RequestFailedException&) {
+        } catch (const ResponseFormatException&) {
         }
+        // Only transport and parsing failures come here: any other error (unusable settings)
+        // would fail every attempt alike, so it reaches the caller.
+        OFramework::ODebug::Log("重试");
         // A dead network is not hammered: the pause doubles up to its longest.
         co_await Engine::Delay(pause, Engine::DelayType::Realtime);
         pause = std::min(pause * 2, kLongestAddCashPause);

@@ -170,7 +170,11 @@ ServerManager::ResolvedResponse ServerManager::ResolveResponse(const std::string
     outer.data = "_data_";
     std::string typed = Engine::ToJsonText(outer);
     typed.replace(typed.rfind(kDataPlaceholder), std::string_view(kDataPlaceholder).size(), *plain);
-    return {0, {}, std::move(typed)};
+    // No parser's message here: it quotes the text where it stopped, and the record may hold
+    // the login token.
+    std::optional<Json> parsed = Engine::ParseJson(typed);
+    if (!parsed) ThrowUnreadable("its data is not a JSON value");
+    return {0, {}, std::move(parsed)};
 }
 
 void ServerManager::ThrowUnreadable(const std::string& what) {

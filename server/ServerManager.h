@@ -103,7 +103,8 @@ public:
     static constexpr double kBindTimeoutSeconds = 120;
 
     // ---- Cash, rank and withdrawal --------------------------------------------------------
-    // Retries transport failures until the back end answers, pausing 0.5 s, doubling to 10 s.
+    // Retries transport and parsing failures until the back end answers, pausing 0.5 s, doubling
+    // to 10 s; other errors (unusable settings) reach the caller.
     static Engine::Task<std::optional<AddCashResponse>> AddCash(std::int32_t amount);
     // The data push; true for code 0.
     static Engine::Task<bool> AddCash(std::string data);
@@ -118,11 +119,11 @@ public:
     static constexpr double kLongestAddCashPause = 10;
 
 private:
-    // The answer's JSON text with its data decrypted into place, or its non-zero code.
+    // The answer with its data decrypted into place, or its non-zero code.
     struct ResolvedResponse {
         std::int32_t code = 0;
         std::string message;
-        std::optional<std::string> typedText; // absent: the typed answer keeps its defaults
+        std::optional<Json> typed; // absent: the typed answer keeps its defaults
     };
     static ResolvedResponse ResolveResponse(const std::string& text);
     [[noreturn]] static void ThrowUnreadable(const std::string& what);
@@ -137,9 +138,9 @@ ServerResponse<T> ServerManager::ReadResponse(const std::string& text) {
     if (resolved.code != 0) {
         response.code = resolved.code;
         response.message = std::move(resolved.message);
-    } else if (resolved.typedText) {
+    } else if (resolved.typed) {
         std::string error;
-        if (!Engine::FromJsonText(*resolved.typedText, response, &error)) ThrowUnreadable(error);
+        if (!Engine::FromJson(*resolved.typed, response, &error)) ThrowUnreadable(error);
     }
     Engine::Debug::Log("response.code = " + std::to_string(response.code));
     return response;

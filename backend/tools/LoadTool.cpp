@@ -101,8 +101,8 @@ std::string InnerText(Json fields, const std::string& token) {
     return Engine::ToJsonText(fields, true);
 }
 
-// The requests one connection sends, ready on the wire. Each add-cash body differs (amount and
-// t), so none is refused as a replay.
+// The requests one connection sends, ready on the wire. Each add-cash body is encrypted on its
+// own (a fresh IV), so none is refused as a replay.
 std::vector<std::string> BuildRequests(const Options& options, Connection& connection, int index, int count) {
     const Star::Backend::ProtocolKeys keys{options.aesKey, options.signKey};
     const std::int64_t now = UnixNow();

@@ -33,9 +33,9 @@ FrameworkScope::~FrameworkScope() {
     for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();
 }
 
-IManager* FrameworkScope::Adopt(std::string typeName, std::unique_ptr<IManager> manager) {
-    managers_.push_back({std::move(typeName), std::move(manager)});
-    return managers_.back().manager.get();
+IManager* FrameworkScope::Adopt(std::unique_ptr<IManager> manager) {
+    managers_.push_back(std::move(manager));
+    return managers_.back().get();
 }
 
 void FrameworkScope::AtEnd(std::function<void()> reset) {

@@ -4,7 +4,6 @@
 // process, so all of this lives "until the process ends"; each test's engine starts afresh.
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "framework/core/IManager.h"
@@ -24,7 +23,7 @@ public:
     static FrameworkScope& Current();
 
     // Keeps a manager until the engine ends; managers are destroyed newest first.
-    IManager* Adopt(std::string typeName, std::unique_ptr<IManager> manager);
+    IManager* Adopt(std::unique_ptr<IManager> manager);
 
     // Runs `reset` when the engine's framework state ends, newest first. Any thread may call it.
     static void AtEnd(std::function<void()> reset);
@@ -33,11 +32,7 @@ public:
     std::shared_ptr<OsselSettings> settings;
 
 private:
-    struct Owned {
-        std::string typeName;
-        std::unique_ptr<IManager> manager;
-    };
-    std::vector<Owned> managers_;
+    std::vector<std::unique_ptr<IManager>> managers_;
 };
 
 } // namespace OFramework

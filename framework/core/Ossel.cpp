@@ -43,7 +43,7 @@ std::shared_ptr<OsselSettings> Ossel::Settings() {
 IManager* Ossel::CreateManager(const std::string& typeName) {
     try {
         auto manager = Construct(typeName);
-        return manager ? FrameworkScope::Current().Adopt(typeName, std::move(manager)) : nullptr;
+        return manager ? FrameworkScope::Current().Adopt(std::move(manager)) : nullptr;
     } catch (const std::exception& e) {
         ODebug::LogError("Add Manager {0} Failed! Detaile : {1}", typeName, e.what());
         return nullptr;

@@ -205,7 +205,8 @@ public:
     }
     template <class T = Page::PageBase, class... V>
     static T* OpenChildPageSync(const std::string& pagePath, Engine::Node* pageParent, V&&... values) {
-        return AsPageOf<T>(OpenPageNow(pagePath, pageParent, Arguments::Of(std::forward<V>(values)...), &Page::IsPageOf<T>));
+        return Page::PageAs<T>(
+            OpenPageNow(pagePath, pageParent, Arguments::Of(std::forward<V>(values)...), &Page::IsPageOf<T>));
     }
     template <class T = Page::PageBase, class... V>
     static T* OpenPageSync(const std::shared_ptr<const Engine::LayoutAsset>& pageTemplate, V&&... values) {
@@ -214,7 +215,7 @@ public:
     template <class T = Page::PageBase, class... V>
     static T* OpenChildPageSync(const std::shared_ptr<const Engine::LayoutAsset>& pageTemplate, Engine::Node* pageParent,
                                 V&&... values) {
-        return AsPageOf<T>(
+        return Page::PageAs<T>(
             OpenPageNow(pageTemplate, pageParent, Arguments::Of(std::forward<V>(values)...), &Page::IsPageOf<T>));
     }
     static Page::PageBase* FindPage(const std::string& name);
@@ -308,11 +309,6 @@ private:
                                        Page::PageFilter filter);
     static Page::PageBase* OpenPageNow(const std::shared_ptr<const Engine::LayoutAsset>& pageTemplate,
                                        Engine::Node* pageParent, Arguments values, Page::PageFilter filter);
-    template <class T>
-    static T* AsPageOf(Page::PageBase* page) {
-        if constexpr (std::is_same_v<T, Page::PageBase>) return page;
-        else return dynamic_cast<T*>(page);
-    }
     static std::shared_ptr<Cfg::CfgBase> GetCfgOf(std::string_view className, std::string_view fullName,
                                                   std::shared_ptr<Cfg::CfgBase> (*make)());
     static AssetPtr LoadSyncAccepting(const std::string& path, bool (*accept)(const Engine::Asset&));

@@ -69,6 +69,9 @@ std::string DataBase::ReadText(const DataSettings& settings) const {
 void DataBase::LoadData() {
     const auto& settings = RequireSettings();
     const std::string path = FilePath();
+    // Background saves still on their way go first: the load reads the latest state, and the
+    // empty file made for a new record must not overtake (and so cancel) its first save.
+    SaveQueue::FlushCurrent();
     Engine::Files::CreateDirectories(DirectoryPath());
     if (!Engine::Files::Exists(path)) {
         auto& writer = RecordWriter::For(path);

@@ -32,8 +32,9 @@ public:
     // Runs after every load; records fix up derived state here and may Save.
     virtual void OnLoad() {}
 
-    // Fills the record from its file. A missing file starts the record from its defaults; an
-    // unreadable one is logged, kept aside, and the defaults stay.
+    // Fills the record from its file, once the pending background saves are written. A missing
+    // file starts the record from its defaults; an unreadable one is logged, kept aside, and the
+    // defaults stay.
     void LoadData();
     // Writes the whole record, crash-safe; throws std::runtime_error when the write fails.
     void Save();

@@ -32,6 +32,10 @@ bool RecordWriter::Write(std::uint64_t ticket, std::string_view content, std::st
 
 SaveQueue& SaveQueue::Current() { return Engine::Runtime::Current().Service<SaveQueue>(); }
 
+void SaveQueue::FlushCurrent() {
+    if (auto* queue = Engine::Runtime::Current().FindService<SaveQueue>()) queue->Flush();
+}
+
 SaveQueue::~SaveQueue() {
     {
         std::lock_guard lock(mutex_);

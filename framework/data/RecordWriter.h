@@ -43,6 +43,8 @@ public:
     SaveQueue& operator=(const SaveQueue&) = delete;
 
     static SaveQueue& Current();
+    // Waits for the running engine's pending writes, when it has a writer at all.
+    static void FlushCurrent();
 
     void Enqueue(std::function<void()> job);
     // Blocks until every job queued so far has run (for shutdown and tests).

@@ -83,8 +83,10 @@ void PageBase::Close() {
 Engine::Task<void> PageBase::CloseAsync() {
     if (_isClosed || _isClosing) co_return;
     _isClosing = true;
+    Engine::WeakRef<PageBase> page(this);
     auto play = PlayPageAnimationClip(_closeAni);
     co_await play;
+    if (!page) co_return; // destroyed while the clip played (its parent went, say)
     if (!_isClosed) PageManager::Require().ClosePage(this);
     _isClosing = false;
 }

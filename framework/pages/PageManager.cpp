@@ -236,9 +236,11 @@ void PageManager::ClosePage(PageBase* page) {
         if (beneath && (beneath == closing || !beneath->IsClosed())) beneath->MarkClosed();
     if (!closing) return;
     if (page->isCached()) {
-        // Hidden under the inactive canvas; the object itself stays active.
+        // Hidden under the inactive canvas; the object itself is active, also when it was a
+        // popup paused beneath another, so that it shows when it is reopened.
         _cache[name].emplace_back(page);
         page->GetNode().SetParent(&LayerNode(E_PageLayer::Hidden));
+        page->GetNode().SetActive(true);
         return;
     }
     if (page->IsAutoRelease())

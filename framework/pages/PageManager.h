@@ -60,7 +60,7 @@ public:
     void OpeChildPageAsyncForget(std::string pagePath, Engine::Node* pageParent, Arguments values = {});
     template <class T = PageBase>
     T* OpenChildPageSync(const std::string& pagePath, Engine::Node* pageParent, Arguments values = {}) {
-        return Typed<T>(OpenPageSyncByPath(pagePath, pageParent, std::move(values), &IsPageOf<T>));
+        return PageAs<T>(OpenPageSyncByPath(pagePath, pageParent, std::move(values), &IsPageOf<T>));
     }
     template <class T = PageBase>
     T* OpenPageSync(const std::string& pagePath, Arguments values = {}) {
@@ -69,7 +69,7 @@ public:
     // From a template at hand; the page's name is the template's name.
     template <class T = PageBase>
     T* OpenChildPageSync(const LayoutPtr& pageTemplate, Engine::Node* pageParent, Arguments values = {}) {
-        return Typed<T>(OpenPageSyncByTemplate(pageTemplate, pageParent, std::move(values), &IsPageOf<T>));
+        return PageAs<T>(OpenPageSyncByTemplate(pageTemplate, pageParent, std::move(values), &IsPageOf<T>));
     }
     template <class T = PageBase>
     T* OpenPageSync(const LayoutPtr& pageTemplate, Arguments values = {}) {
@@ -114,12 +114,6 @@ public:
 private:
     friend class OFramework::TypeRegistry;
     PageManager() = default;
-
-    template <class T>
-    static T* Typed(PageBase* page) {
-        if constexpr (std::is_same_v<T, PageBase>) return page;
-        else return dynamic_cast<T*>(page);
-    }
 
     PageBase* TakeCached(const std::string& name, Engine::Node* pageParent, PageFilter filter);
     PageBase* Instantiate(const std::string& name, const Engine::LayoutAsset& layout, Engine::Node* pageParent,

@@ -12,17 +12,22 @@ class PageBase;
 
 using PageFilter = bool (*)(PageBase* page);
 
+// The page as a T, or null when it is not one.
+template <class T>
+T* PageAs(PageBase* page) {
+    if constexpr (std::is_same_v<T, PageBase>) return page;
+    else return dynamic_cast<T*>(page);
+}
+
 template <class T>
 bool IsPageOf(PageBase* page) {
-    if constexpr (std::is_same_v<T, PageBase>) return page != nullptr;
-    else return dynamic_cast<T*>(page) != nullptr;
+    return PageAs<T>(page) != nullptr;
 }
 
 template <class T>
 Engine::Task<T*> AsPage(Engine::Task<PageBase*> open) {
     PageBase* page = co_await open;
-    if constexpr (std::is_same_v<T, PageBase>) co_return page;
-    else co_return dynamic_cast<T*>(page);
+    co_return PageAs<T>(page);
 }
 
 // The open, without its page.

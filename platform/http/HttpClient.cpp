@@ -53,7 +53,7 @@ struct Transfer {
     std::string statusLine;
     double deadline = std::numeric_limits<double>::infinity();
     bool done = false;
-    std::coroutine_handle<> waiter;
+    detail::Suspended waiter;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -233,7 +233,10 @@ namespace {
 struct TransferAwaiter {
     Transfer& transfer;
     bool await_ready() const noexcept { return transfer.done; }
-    void await_suspend(std::coroutine_handle<> handle) noexcept { transfer.waiter = handle; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> handle) noexcept {
+        transfer.waiter = detail::Suspended::Of(handle);
+    }
     void await_resume() const noexcept {}
 };
 

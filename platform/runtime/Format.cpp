@@ -196,6 +196,17 @@ std::string GeneralText(double value, int precision) {
     return out;
 }
 
+// The width after the comma of "{0,-5}": a whole number below a million either way, as the
+// game's runtime allows; anything else makes the placeholder malformed.
+bool ParseAlignment(std::string_view text, int& alignment) {
+    constexpr int kWidthLimit = 1000000;
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), alignment);
+    return !text.empty() && ec == std::errc() && ptr == text.data() + text.size() && alignment > -kWidthLimit &&
+           alignment < kWidthLimit;
+}
+
 } // namespace
 
 std::string ShortestText(double value) { return GeneralText(value, 15); }
@@ -261,16 +272,16 @@ std::string FormatComposite(std::string_view format, std::span<const FormatArg> 
             item = item.substr(0, colon);
         }
         int alignment = 0;
+        bool alignmentOk = true;
         if (auto comma = item.find(','); comma != std::string_view::npos) {
-            std::string_view a = item.substr(comma + 1);
-            while (!a.empty() && a.front() == ' ') a.remove_prefix(1);
-            std::from_chars(a.data(), a.data() + a.size(), alignment);
+            alignmentOk = ParseAlignment(item.substr(comma + 1), alignment);
             item = item.substr(0, comma);
         }
         while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
         size_t index = 0;
         auto [ptr, ec] = std::from_chars(item.data(), item.data() + item.size(), index);
-        if (item.empty() || ec != std::errc() || ptr != item.data() + item.size() || index >= args.size()) {
+        if (!alignmentOk || item.empty() || ec != std::errc() || ptr != item.data() + item.size() ||
+            index >= args.size()) {
             out.append(format.substr(i, close - i + 1));
             i = close + 1;
             continue;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/runtime/Log.h"
-#include "platform/runtime/Resume.h"
 
 namespace Engine {
 namespace {
@@ -40,8 +39,8 @@ void FrameLoop::Post(PlayerLoopTiming timing, std::function<void()> action) {
 }
 
 std::shared_ptr<detail::WaitSlot> FrameLoop::AddWaiter(PlayerLoopTiming timing, IFrameWaiter* waiter,
-                                                       std::coroutine_handle<> handle) {
-    auto slot = std::make_shared<detail::WaitSlot>(detail::WaitSlot{waiter, handle});
+                                                       detail::Suspended coroutine) {
+    auto slot = std::make_shared<detail::WaitSlot>(detail::WaitSlot{waiter, coroutine});
     phases_[static_cast<int>(timing)].waiters.push_back(slot);
     return slot;
 }
@@ -102,7 +101,7 @@ void FrameLoop::RunWaiters(Phase& phase) {
         if (!slot->waiter) continue;
         if (!slot->waiter->Poll()) continue;
         slot->waiter = nullptr;
-        detail::Resume(slot->handle);
+        detail::Resume(slot->coroutine);
     }
     std::erase_if(phase.waiters, [](auto& s) { return s->waiter == nullptr; });
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Resume.h"
 #include "platform/runtime/Subscription.h"
 
 namespace Engine {
@@ -44,7 +45,7 @@ public:
 namespace detail {
 struct WaitSlot {
     IFrameWaiter* waiter = nullptr; // null once resumed or abandoned
-    std::coroutine_handle<> handle;
+    Suspended coroutine;
 };
 } // namespace detail
 
@@ -62,7 +63,7 @@ public:
     // Parks a coroutine until `waiter` says so. The waiter clears the slot's waiter when it
     // is destroyed first, which drops the wait.
     std::shared_ptr<detail::WaitSlot> AddWaiter(PlayerLoopTiming timing, IFrameWaiter* waiter,
-                                                std::coroutine_handle<> handle);
+                                                detail::Suspended coroutine);
 
     // Runs one frame: reads the clock, then every phase.
     void Tick();

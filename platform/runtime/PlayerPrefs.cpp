@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <variant>
 
 #include "platform/runtime/Application.h"
@@ -18,6 +19,15 @@ namespace {
 
 using Json = nlohmann::json;
 using Value = std::variant<int, float, std::string>;
+
+// Stored values of other kinds are copied and written back level by level: a file nested deeper
+// than any store of ours is refused as unreadable rather than overflow the stack.
+constexpr int kMaxDepth = 512;
+
+bool WithinDepth(int depth, Json::parse_event_t, Json&) {
+    if (depth > kMaxDepth) throw std::length_error("it nests deeper than " + std::to_string(kMaxDepth) + " levels");
+    return true;
+}
 
 // The shortest decimal that reads back as the same float, so the file shows 0.3, not
 // 0.30000001192092896.
@@ -108,10 +118,10 @@ private:
         std::string problem = "it cannot be read";
         if (text) {
             try {
-                Json root = Json::parse(*text);
+                Json root = Json::parse(*text, WithinDepth);
                 if (root.is_object()) return Unpack(root);
                 problem = "it does not hold an object";
-            } catch (const Json::exception& e) {
+            } catch (const std::exception& e) {
                 problem = e.what();
             }
         }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/runtime/Task.h"
+
 namespace Engine::detail {
 namespace {
 thread_local int depth = 0;
@@ -18,9 +20,11 @@ void FlushDestroys() {
 }
 } // namespace
 
-void Resume(std::coroutine_handle<> handle) {
+void Resume(Suspended suspended) {
+    // An abandoned task is already queued for destruction, which the outermost resume carries out.
+    if (suspended.promise && suspended.promise->IsAbandoned()) return;
     ++depth;
-    handle.resume();
+    suspended.handle.resume();
     --depth;
     if (depth == 0) FlushDestroys();
 }
@@ -35,7 +39,5 @@ void DestroyWhenSafe(std::coroutine_handle<> handle) {
     --depth;
     FlushDestroys();
 }
-
-bool IsResuming() { return depth > 0; }
 
 } // namespace Engine::detail

@@ -19,7 +19,7 @@ void LogForgottenException(std::exception_ptr exception) {
 
 std::coroutine_handle<> PromiseBase::OnFinished(std::coroutine_handle<> self) noexcept {
     done = true;
-    if (continuation.handle) return continuation.handle;
+    if (continuation.handle) return IsAbandoned() ? std::noop_coroutine() : continuation.handle;
     if (continuation.callback) {
         continuation.callback(continuation.context);
         return std::noop_coroutine();
@@ -33,6 +33,12 @@ std::coroutine_handle<> PromiseBase::OnFinished(std::coroutine_handle<> self) no
     return std::noop_coroutine();
 }
 
+bool PromiseBase::IsAbandoned() const noexcept {
+    for (const PromiseBase* task = this; task; task = task->parent)
+        if (task->abandoned) return true;
+    return false;
+}
+
 void Forget(std::coroutine_handle<> handle, PromiseBase& promise, const CancellationToken& owner) {
     if (promise.done) {
         LogForgottenException(promise.exception);
@@ -40,6 +46,7 @@ void Forget(std::coroutine_handle<> handle, PromiseBase& promise, const Cancella
         return;
     }
     if (owner.IsCancellationRequested()) {
+        promise.abandoned = true;
         DestroyWhenSafe(handle);
         return;
     }
@@ -47,6 +54,7 @@ void Forget(std::coroutine_handle<> handle, PromiseBase& promise, const Cancella
     promise.forgotten = record;
     record->registration = owner.Register([record, &promise] {
         promise.forgotten = nullptr;
+        promise.abandoned = true;
         auto h = record->handle;
         record->registration.Release();
         delete record;
@@ -71,7 +79,9 @@ bool DelayAwaiter::Done() {
 
 } // namespace detail
 
-Task<void> WhenAll(std::vector<Task<void>> tasks) {
+Task<void> WhenAll(std::vector<Task<void>> list) {
+    auto tasks = std::move(list);
+    detail::Adopt(co_await detail::ThisPromise{}, tasks);
     std::exception_ptr failure;
     for (auto& task : tasks) {
         try {
@@ -83,7 +93,9 @@ Task<void> WhenAll(std::vector<Task<void>> tasks) {
     if (failure) std::rethrow_exception(failure);
 }
 
-Task<int> WhenAny(std::vector<Task<void>> tasks) {
+Task<int> WhenAny(std::vector<Task<void>> list) {
+    auto tasks = std::move(list);
+    detail::Adopt(co_await detail::ThisPromise{}, tasks);
     int winner = co_await detail::WaitAny(tasks);
     co_await tasks[winner];
     co_return winner;

@@ -6,6 +6,8 @@
 // destroys the coroutine without resuming it, and with it every task it was awaiting. Work that
 // should run on its own is handed over with Forget(owner): it then ends when it finishes or when
 // the owner's token is canceled, whichever comes first, and an exception it ends with is logged.
+// Each task knows the task that owns it (the one awaiting it, or the combinator holding it), so
+// a task whose owner ended is never resumed again, whatever it or its own tasks wait for.
 //
 // Awaiting a task that has already finished does not suspend, so a long loop of awaits that
 // finish at once does not grow the stack.
@@ -60,10 +62,15 @@ public:
     void unhandled_exception() noexcept { exception = std::current_exception(); }
 
     std::coroutine_handle<> OnFinished(std::coroutine_handle<> self) noexcept;
+    // Whether this task or one that owns it was abandoned by its owner's end.
+    bool IsAbandoned() const noexcept;
 
     bool done = false;
+    // Set on a forgotten task whose owner ended while it could not be destroyed yet.
+    bool abandoned = false;
     std::exception_ptr exception;
     Continuation continuation;
+    const PromiseBase* parent = nullptr;
     ForgetRecord* forgotten = nullptr;
 };
 
@@ -148,8 +155,10 @@ public:
     struct Awaiter {
         Handle handle;
         bool await_ready() const noexcept { return !handle || handle.promise().done; }
-        void await_suspend(std::coroutine_handle<> awaiting) noexcept {
+        template <class P>
+        void await_suspend(std::coroutine_handle<P> awaiting) noexcept {
             handle.promise().continuation.handle = awaiting;
+            handle.promise().parent = detail::Suspended::Of(awaiting).promise;
         }
         T await_resume() {
             if (!handle) throw std::logic_error("awaiting an empty task");
@@ -214,9 +223,10 @@ public:
         if (token_.IsCancellationRequested()) return canceled_ = true;
         return ReadyAtOnce();
     }
-    void await_suspend(std::coroutine_handle<> handle) {
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> handle) {
         Started();
-        slot_ = loop_.AddWaiter(timing_, this, handle);
+        slot_ = loop_.AddWaiter(timing_, this, Suspended::Of(handle));
         if (token_.CanBeCanceled()) registration_ = token_.Register([this] { canceled_ = true; });
     }
     void await_resume() {
@@ -347,7 +357,7 @@ class TaskCompletionSource {
         bool done = false;
         std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
         std::exception_ptr exception;
-        std::vector<std::coroutine_handle<>> waiters;
+        std::vector<detail::Suspended> waiters;
     };
 
 public:
@@ -382,9 +392,10 @@ public:
         std::shared_ptr<State> state;
         std::coroutine_handle<> handle;
         bool await_ready() const noexcept { return state->done; }
-        void await_suspend(std::coroutine_handle<> h) {
+        template <class P>
+        void await_suspend(std::coroutine_handle<P> h) {
             handle = h;
-            state->waiters.push_back(h);
+            state->waiters.push_back(detail::Suspended::Of(h));
         }
         T await_resume() {
             handle = {};
@@ -394,7 +405,7 @@ public:
         Awaiter(std::shared_ptr<State> s) : state(std::move(s)) {}
         Awaiter(const Awaiter&) = delete;
         ~Awaiter() {
-            if (handle) std::erase(state->waiters, handle);
+            if (handle) std::erase_if(state->waiters, [this](const auto& w) { return w.handle == handle; });
         }
     };
     Awaiter operator co_await() const { return Awaiter(state_); }
@@ -408,9 +419,9 @@ private:
         state_->done = true;
         auto state = state_;
         while (!state->waiters.empty()) {
-            auto handle = state->waiters.front();
+            auto waiter = state->waiters.front();
             state->waiters.erase(state->waiters.begin());
-            detail::Resume(handle);
+            detail::Resume(waiter);
         }
     }
 
@@ -419,12 +430,36 @@ private:
 
 // ---- Combinators ---------------------------------------------------------------------------
 
+namespace detail {
+// The running task's own promise; the task goes on at once.
+struct ThisPromise {
+    const PromiseBase* promise = nullptr;
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    bool await_suspend(std::coroutine_handle<P> h) noexcept {
+        promise = &h.promise();
+        return false;
+    }
+    const PromiseBase* await_resume() const noexcept { return promise; }
+};
+
+// Makes `owner` the task that owns `tasks`, so they are abandoned with it. A combinator keeps
+// its tasks in a local: locals end before the promise they name as their owner.
+template <class T>
+void Adopt(const PromiseBase* owner, std::vector<Task<T>>& tasks) {
+    for (auto& task : tasks)
+        if (task.IsValid()) task.Promise().parent = owner;
+}
+} // namespace detail
+
 // Finishes when every task has; the first failure (in list order) is rethrown after all ended.
 Task<void> WhenAll(std::vector<Task<void>> tasks);
 
 template <class T>
     requires(!std::is_void_v<T>)
-Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
+Task<std::vector<T>> WhenAll(std::vector<Task<T>> list) {
+    auto tasks = std::move(list);
+    detail::Adopt(co_await detail::ThisPromise{}, tasks);
     std::exception_ptr failure;
     std::vector<std::optional<T>> results(tasks.size());
     for (size_t i = 0; i < tasks.size(); ++i) {
@@ -452,7 +487,7 @@ Task<void> WhenAll(Tasks... tasks) {
 namespace detail {
 // Waits for the first of several tasks to finish; the others are destroyed with it.
 struct WhenAnyState {
-    std::coroutine_handle<> waiter;
+    Suspended waiter;
     int winner = -1;
 };
 struct WhenAnyLink {
@@ -468,8 +503,22 @@ struct WhenAnyLink {
 struct WhenAnyAwaiter {
     WhenAnyState& state;
     bool await_ready() const noexcept { return state.winner >= 0; }
-    void await_suspend(std::coroutine_handle<> h) noexcept { state.waiter = h; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h) noexcept {
+        state.waiter = Suspended::Of(h);
+    }
     int await_resume() const noexcept { return state.winner; }
+};
+
+// Takes the tasks' continuations back when the wait ends, also when it is destroyed first: the
+// links live in this frame, the tasks in the caller's.
+template <class T>
+struct WhenAnyUnlink {
+    std::vector<Task<T>>& tasks;
+    ~WhenAnyUnlink() {
+        for (auto& task : tasks)
+            if (task.IsValid() && !task.IsCompleted()) task.Promise().continuation = {};
+    }
 };
 
 template <class T>
@@ -479,14 +528,12 @@ Task<int> WaitAny(std::vector<Task<T>>& tasks) {
         if (tasks[i].IsCompleted()) co_return static_cast<int>(i);
     std::vector<WhenAnyLink> links;
     links.reserve(tasks.size());
+    WhenAnyUnlink<T> unlink{tasks};
     for (size_t i = 0; i < tasks.size(); ++i) {
         links.push_back({&state, static_cast<int>(i)});
         tasks[i].Promise().continuation = Continuation{{}, &WhenAnyLink::OnDone, &links.back()};
     }
-    int winner = co_await WhenAnyAwaiter{state};
-    for (auto& task : tasks)
-        if (!task.IsCompleted()) task.Promise().continuation = {};
-    co_return winner;
+    co_return co_await WhenAnyAwaiter{state};
 }
 } // namespace detail
 
@@ -502,7 +549,9 @@ struct WhenAnyResult {
 
 template <class T>
     requires(!std::is_void_v<T>)
-Task<WhenAnyResult<T>> WhenAny(std::vector<Task<T>> tasks) {
+Task<WhenAnyResult<T>> WhenAny(std::vector<Task<T>> list) {
+    auto tasks = std::move(list);
+    detail::Adopt(co_await detail::ThisPromise{}, tasks);
     int winner = co_await detail::WaitAny(tasks);
     co_return WhenAnyResult<T>{winner, co_await tasks[winner]};
 }

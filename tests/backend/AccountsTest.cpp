@@ -13,8 +13,7 @@ TEST(BackendAccounts, LoginCreatesOnceAndIssuesAFreshTokenEachTime) {
     BackendFixture backend;
     auto first = backend.NewClient();
     const std::int64_t uid = first->Login("device-a");
-    backend.clock.Advance(1);  // the same body within the window would be a replay
-    auto second = backend.NewClient();
+    auto second = backend.NewClient();  // the same login in the same second, encrypted anew
     EXPECT_EQ(second->Login("device-a"), uid);
     EXPECT_NE(first->Token(), second->Token());
     EXPECT_GE(first->Token().size(), 40u);

@@ -84,6 +84,11 @@ TEST(BackendCommandLine, RefusesBadConfigurationsWithAClearMessage) {
     } cases[] = {
         {"not JSON", "{ port: 1 ", "is not a JSON object"},
         {"port as text", R"({"port": "eighty"})", "\"port\" has the wrong type"},
+        {"port with a fraction", R"({"port": 8686.5})", "\"port\" has the wrong type"},
+        {"port far past an int", R"({"port": 1e30})", "\"port\" has the wrong type"},
+        {"cap past an int", R"({"add_cash": {"daily_cap": 5000000000}})", "\"add_cash.daily_cap\" has the wrong type"},
+        {"prize with a fraction", R"({"rank": {"rewards": [100, 2.5]}})", "\"rank.rewards\" has the wrong type"},
+        {"switch as a number", R"({"dev": 1})", "\"dev\" has the wrong type"},
         {"options not a list", R"({"withdraw": {"options": 5}})", "\"withdraw.options\" must be a list"},
         {"short AES key", R"({"aes_key": "short", "sign_key": "s"})", "AES key must be 32 characters"},
         {"no sign key", R"({"aes_key": "0123456789abcdefghijklmnopqrstuv"})", "sign key must be set"},

@@ -2,6 +2,8 @@
 // malformed bodies, unknown paths.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/runtime/Log.h"
 #include "tests/backend/BackendFixture.h"
 
@@ -67,10 +69,13 @@ TEST(BackendProtocol, RefusesAStampOutsideFiveMinutes) {
     const struct {
         std::int64_t t;
         bool accepted;
-    } cases[] = {{now - 300, true}, {now + 300, true}, {now - 301, false}, {now + 301, false}, {kUnsyncedStamp, false}};
+    } cases[] = {{now - 300, true},       {now + 300, true},
+                 {now - 301, false},      {now + 301, false},
+                 {kUnsyncedStamp, false}, {std::numeric_limits<std::int64_t>::min(), false},
+                 {std::numeric_limits<std::int64_t>::max(), false}};
     for (const auto& c : cases) {
         const Answer answer = client->Post("/prod/api/rank/today", Json::object(), c.t);
-        EXPECT_EQ(answer.code, c.accepted ? 0 : CodeOf(Code::StaleTimestamp)) << "t - now = " << c.t - now;
+        EXPECT_EQ(answer.code, c.accepted ? 0 : CodeOf(Code::StaleTimestamp)) << "t = " << c.t << ", now = " << now;
     }
 }
 
@@ -111,8 +116,7 @@ TEST(BackendProtocol, TheSameRequestEncryptedTwiceInOneSecondCountsTwice) {
 TEST(BackendProtocol, ARepeatedReadIsAnsweredAgain) {
     BackendFixture backend;
     auto client = backend.Player("device-reads");
-    // The game sends identical bodies within a second when a page opens twice; reading twice
-    // changes nothing, so both get their answer.
+    // Reading twice changes nothing, so a resent envelope of a read gets its answer again.
     for (const char* path : {"/prod/api/withdraw/list", "/prod/api/rank/today", "/prod/api/withdraw/records",
                              "/prod/api/user/wechat/sign", "/prod/api/info"}) {
         const std::string body = Star::Backend::EncodeEnvelope(client->InnerText({}), backend.clock.Now(),

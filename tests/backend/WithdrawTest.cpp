@@ -15,7 +15,7 @@ using Star::Backend::Code;
 
 int CodeOf(Code code) { return static_cast<int>(code); }
 
-// A tap on the withdraw button; taps are a second apart, so no two are the same request.
+// A tap on the withdraw button; taps are a second apart, so the records show distinct times.
 Answer Withdraw(BackendFixture& backend, BackendClient& client, int skuId) {
     Answer answer = client.Post("/prod/api/withdraw", {{"android_id", "device"}, {"sku_id", skuId}});
     backend.clock.Advance(1);
@@ -112,7 +112,7 @@ TEST(BackendWithdraw, ConcurrentWithdrawalsNeverSpendTheSameCashTwice) {
         threads.emplace_back([&, i] {
             ++ready;
             while (ready.load() < kRequests) std::this_thread::yield();
-            // Distinct stamps inside the window, so no two bodies are the same request.
+            // Each its own envelope, with stamps spread over the window.
             codes[i] = clients[i]->Post("/prod/api/withdraw", {{"android_id", "device-race"}, {"sku_id", 2}},
                                         backend.clock.Now() - i).code;
         });

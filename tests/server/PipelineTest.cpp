@@ -193,6 +193,22 @@ TEST_F(PipelineTest, TheAnswerIsLoggedWithoutItsCipherText) {
     for (const auto& entry : log.Entries()) EXPECT_EQ(entry.message.find(data), std::string::npos) << entry.message;
 }
 
+TEST_F(PipelineTest, ADamagedLoginAnswerKeepsItsTokenOutOfTheErrorsAndTheLog) {
+    // Records that decrypt but stop parsing inside the token, where a parser quotes the text.
+    for (const char* plain : {R"({"token":"secret-token-1)", R"({"token":"secret-token-2"x})"}) {
+        SCOPED_TRACE(plain);
+        AnswerWith(Answer(0, "success", plain));
+        const std::string error =
+            FailureOf(ServerManager::PostDataAsync<Star::Server::LoginResponse>("/api/user/login", std::nullopt, false));
+        EXPECT_NE(error.find("The answer cannot be read"), std::string::npos) << error;
+        EXPECT_EQ(error.find("secret-token"), std::string::npos) << error;
+        EXPECT_FALSE(Run(ServerManager::LoginAsync())); // five attempts, each failure logged
+    }
+    EXPECT_TRUE(log.ContainsFragment(Engine::LogType::Error, "=======The answer cannot be read"));
+    for (const auto& entry : log.Entries()) EXPECT_EQ(entry.message.find("secret-token"), std::string::npos) << entry.message;
+    for (const auto& toast : toasts) EXPECT_EQ(toast.find("secret-token"), std::string::npos) << toast;
+}
+
 TEST_F(PipelineTest, UnreadableAnswersFailTheCallWithTheReason) {
     const struct {
         const char* name;

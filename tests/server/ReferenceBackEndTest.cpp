@@ -68,9 +68,8 @@ TEST_F(BackEnd, CashRankBindingAndWithdrawalRunEndToEnd) {
     EXPECT_EQ(toasts, (std::vector<std::string>{"绑定成功"}));
     EXPECT_EQ(records->calls.back(), "AccountType=2");
 
-    // The back end refuses a body it has seen: the retried withdrawal comes a second later, as
-    // it does after a player's trip through the WeChat authorisation.
-    rt.Fake().Advance(1);
+    // The refused withdrawal is repeated after the binding, as the cash-out page does; encrypted
+    // anew, the same request is a new one to the back end, even within the same second.
     records->calls.clear();
     const auto withdrawal = Run(ServerManager::Withdraw(1));
     ASSERT_EQ(withdrawal.code, 0) << withdrawal.message;

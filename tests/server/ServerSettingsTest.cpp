@@ -101,6 +101,14 @@ TEST_F(ServerSettingsTest, UnusableSettingsFailEveryRequestBeforeAnythingIsSent)
     const std::string error = FailureOf(ServerManager::PostDataAsync("/api/rank/today", std::nullopt, true));
     EXPECT_NE(error.find("plain http for a host that is not a loopback address"), std::string::npos) << error;
     EXPECT_TRUE(log.ContainsFragment(Engine::LogType::Error, "The server settings cannot be used"));
+
+    // Posting again cannot mend the settings: the cash grant, which retries failed transfers,
+    // fails at once too.
+    PumpOptions options;
+    options.realSecondsLimit = 2;
+    const std::string addCash = FailureOf(ServerManager::AddCash(30), options);
+    EXPECT_NE(addCash.find("plain http for a host that is not a loopback address"), std::string::npos) << addCash;
+    EXPECT_FALSE(log.Contains("重试"));
     EXPECT_EQ(requests, 0);
 }
 

@@ -2,14 +2,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/cfg/CfgTable.h"
 #include "framework/core/ManagerBase.h"
 #include "framework/core/Ossel.h"
 #include "framework/core/OsselSettings.h"
 #include "framework/core/TypeRegistry.h"
+#include "framework/pages/PageBase.h"
+#include "platform/assets/Asset.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -182,4 +187,50 @@ TEST(ShippedSettings, NameTheGameManagersInStartOrder) {
                                         "OFramework.SdkBridge.SdkBridgeManager", "Star.Data.LocalStorage",
                                         "Star.RecruitUtils"}));
     EXPECT_EQ(settings->resManager, "OFramework.Res.AAResManager");
+}
+
+namespace {
+
+class NoRow : public Cfg::EERowData {
+public:
+    void ChangeLocalProperties(const NoRow&) {}
+};
+class NoCfg : public Cfg::CfgTable<NoRow, Cfg::LocalTable<NoRow>> {
+public:
+    static constexpr std::string_view kClassName = "NoCfg";
+    static constexpr std::string_view kFullName = "Tests.Registry.NoCfg";
+};
+
+} // namespace
+
+// Every call of a family whose manager was never made fails at once, also those that answer a
+// task: the caller sees the missing manager, not a task that fails later.
+TEST(FacadeWithoutManagers, EachFamilyFailsAtOnce) {
+    Engine::FakeTimeRuntime rt;
+    EXPECT_EQ(Ossel::PageMgr(), nullptr);
+    EXPECT_EQ(Ossel::AudioMgr(), nullptr);
+    EXPECT_EQ(Ossel::CfgMgr(), nullptr);
+    EXPECT_EQ(Ossel::ResMgr(), nullptr);
+    EXPECT_EQ(Ossel::NetResMgr(), nullptr);
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"OpenPageAsync", [] { auto open = Ossel::OpenPageAsync<Page::PageBase>("Popup/A"); }},
+        {"OpenChildPageAsync", [] { auto open = Ossel::OpenChildPageAsync("Popup/A", nullptr, 1); }},
+        {"OpenPageAsyncForget", [] { Ossel::OpenPageAsyncForget("Popup/A"); }},
+        {"OpenPageSync", [] { Ossel::OpenPageSync("Popup/A"); }},
+        {"FindPage", [] { Ossel::FindPage("Popup/A"); }},
+        {"GetCanvas", [] { Ossel::GetCanvas(Page::E_PageLayer::Top); }},
+        {"UICamera", [] { Ossel::UICamera(); }},
+        {"PlayMusic", [] { Ossel::PlayMusic("Common/Audio/bgm"); }},
+        {"PlaySound", [] { Ossel::PlaySound("Common/Audio/click"); }},
+        {"GetCfg", [] { Ossel::GetCfg<NoCfg>(); }},
+        {"Language", [] { Ossel::Language(); }},
+        {"LoadSync", [] { Ossel::LoadSync<Engine::TextAsset>("Ossel/Settings/OsselSettings"); }},
+        {"LoadAsync", [] { auto load = Ossel::LoadAsync<Engine::TextAsset>("Common/A"); }},
+        {"LoadAllAsync", [] { auto load = Ossel::LoadAllAsync({"Common/A"}); }},
+        {"LoadSceneAsync", [] { auto load = Ossel::LoadSceneAsync("Game/Game"); }},
+        {"Release", [] { Ossel::Release("Common/A"); }},
+        {"DelayTask", [] { auto wait = Ossel::DelayTask(1); }},
+        {"WaitForEventPublish", [] { auto wait = Ossel::WaitForEventPublish("key"); }},
+    };
+    for (const auto& [name, call] : calls) EXPECT_THROW(call(), NullReferenceException) << name;
 }

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "framework/core/ManagerBase.h"
 #include "framework/core/Ossel.h"
@@ -197,6 +199,23 @@ TEST_F(DataTest, WritesOfOneRecordAreOrderedAndTheLaterStateWins) {
         rt.RunFrames(1);
         EXPECT_FALSE(stale.IsFaulted());
     }
+}
+
+TEST_F(DataTest, ALoadReadsWhatAPendingBackgroundSaveWrites) {
+    // The writer is held up while the load starts, so the first save of the record is pending.
+    std::promise<void> gate;
+    SaveQueue::Current().Enqueue([held = gate.get_future().share()] { held.wait(); });
+    SampleData record;
+    record.coins = 42;
+    auto saved = record.SaveAsync();
+    std::thread release([&gate] { gate.set_value(); });
+    auto loaded = Ossel::LoadData<SampleData>();
+    release.join();
+    EXPECT_EQ(loaded->coins, 42);
+    SaveQueue::Current().Flush();
+    rt.RunFrames(1);
+    EXPECT_FALSE(saved.IsFaulted());
+    EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 42) << "the save was not lost";
 }
 
 TEST_F(DataTest, WriteFailuresReachTheCaller) {

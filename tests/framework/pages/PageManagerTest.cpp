@@ -273,6 +273,32 @@ TEST_F(PageManagerTest, TheCloseClipPlaysBeforeThePageClosesAndTheCreateClipAtOn
     EXPECT_FALSE(alive);
 }
 
+TEST_F(PageManagerTest, APageDestroyedWhileItsCloseClipPlaysEndsTheCloseQuietly) {
+    Engine::Node* holder = Engine::Node::Create("holder", CanvasOf(E_PageLayer::Default));
+    auto open = Ossel::OpenChildPageAsync<RecordingPage>("Common/Animated", holder);
+    ASSERT_TRUE(Finish(open));
+    runtime.RunFor(0.3);
+    auto closing = open.Result()->CloseAsync();
+    runtime.RunFor(0.1);
+    Engine::Object::Destroy(holder); // the page goes with its parent, mid-clip
+    runtime.RunFrames(2);
+    ASSERT_TRUE(closing.IsCompleted());
+    EXPECT_FALSE(closing.IsFaulted());
+}
+
+TEST_F(PageManagerTest, ACachedPopupClosedWhilePausedReopensVisible) {
+    Write("keyed/Popup/Kept.json", PageLayout("Kept", R"("_isPopup": true, "_isCached": true)"));
+    RecordingPage* kept = Open("Popup/Kept");
+    RecordingPage* top = Open("Popup/B");
+    ASSERT_FALSE(kept->GetNode().ActiveSelf());
+    kept->Close();
+    top->Close();
+    RecordingPage* again = Open("Popup/Kept");
+    ASSERT_EQ(again, kept);
+    EXPECT_TRUE(again->GetNode().ActiveInHierarchy());
+    EXPECT_EQ(Pages().PopupStack(), std::vector<PageBase*>{again});
+}
+
 TEST_F(PageManagerTest, AnAutoReleasedPageFreesItsTemplateWhenItCloses) {
     RecordingPage* released = Open("Common/Released");
     RecordingPage* kept = Open("Window/Multi");

@@ -18,6 +18,13 @@ TEST(Format, BadPlaceholdersStayVisible) {
     EXPECT_EQ(Format("no args {0}"), "no args {0}");
 }
 
+// A width that is not a whole number, or of a million or more, is as malformed as a bad index.
+TEST(Format, BadAlignmentsStayVisible) {
+    const char* cases[] = {"{0,abc}", "{0,5x}", "{0,}", "{0,1000000}", "{0,-2147483648}", "{0,99999999999}"};
+    for (const char* format : cases) EXPECT_EQ(Format(format, 42), format);
+    EXPECT_EQ(Format("[{0, 3}][{0,-3:N0}]", 7), "[  7][7  ]");
+}
+
 struct NumberCase {
     double value;
     const char* spec;

@@ -115,9 +115,10 @@ TEST(PlayerPrefs, PauseAndQuitSaveUnsavedChanges) {
 }
 
 TEST(PlayerPrefs, AnUnreadableStoreIsKeptAsideAndTheGameStartsEmpty) {
-    const std::vector<std::string> damaged = {"{\"token\": \"abc", "", "[1, 2, 3]", "\x01\x02garbage"};
+    const std::string deep = "{\"token\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::vector<std::string> damaged = {"{\"token\": \"abc", "", "[1, 2, 3]", "\x01\x02garbage", deep};
     for (const auto& text : damaged) {
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(text.substr(0, 40));
         TempDir dir;
         ASSERT_TRUE(Files::WriteAtomic(dir / "prefs.json", text));
         {

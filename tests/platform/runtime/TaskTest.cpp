@@ -148,6 +148,55 @@ TEST(Task, OwnerEndedFromInsideItsOwnCoroutineWaitsUntilTheCoroutineSuspends) {
     EXPECT_EQ(trace, (std::vector<std::string>{"still running", "~task"}));
 }
 
+// A coroutine whose owner ended while another coroutine was running is only destroyed once that
+// resume returns; until then nothing may wake it, however it waits.
+namespace {
+
+enum class WaitForm { Source, InnerTask, WhenAllBranch, WhenAnyBranch };
+
+Task<void> Never() {
+    auto never = [] { return false; };
+    co_await WaitUntil(never);
+}
+
+Task<void> Inner(std::vector<std::string>* trace, TaskCompletionSource<void> signal) {
+    co_await signal;
+    trace->push_back("inner resumed");
+}
+
+Task<void> Victim(std::vector<std::string>* trace, TaskCompletionSource<void> signal, WaitForm form) {
+    Probe p{trace, "victim"};
+    switch (form) {
+    case WaitForm::Source: co_await signal; break;
+    case WaitForm::InnerTask: co_await Inner(trace, signal); break;
+    case WaitForm::WhenAllBranch: co_await WhenAll(Never(), Inner(trace, signal)); break;
+    case WaitForm::WhenAnyBranch: co_await WhenAny(Never(), Inner(trace, signal)); break;
+    }
+    trace->push_back("victim resumed");
+}
+
+Task<void> EndOwnerThenSignal(std::unique_ptr<Lifetime>* owner, TaskCompletionSource<void> signal) {
+    co_await NextFrame();
+    owner->reset();
+    signal.TrySetResult();
+}
+
+} // namespace
+
+TEST(Task, ACoroutineOfAnEndedOwnerIsNeverWokenBeforeItIsDestroyed) {
+    for (auto form : {WaitForm::Source, WaitForm::InnerTask, WaitForm::WhenAllBranch, WaitForm::WhenAnyBranch}) {
+        SCOPED_TRACE(static_cast<int>(form));
+        FakeTimeRuntime rt;
+        std::vector<std::string> trace;
+        TaskCompletionSource<void> signal;
+        auto owner = std::make_unique<Lifetime>();
+        Victim(&trace, signal, form).Forget(*owner);
+        EndOwnerThenSignal(&owner, signal).Forget();
+        rt.RunFrames(2);
+        EXPECT_EQ(trace, std::vector<std::string>{"~victim"});
+    }
+}
+
 TEST(Task, ForgetOnAnEndedOwnerDestroysAtOnce) {
     FakeTimeRuntime rt;
     std::vector<std::string> trace;
@@ -283,6 +332,30 @@ TEST(Task, WhenAnyFinishesWithTheFirstAndDestroysTheRest) {
     auto already = WhenAny(Throwing(), []() -> Task<void> { co_return; }());
     ASSERT_TRUE(already.IsCompleted());
     EXPECT_EQ(already.Result(), 1);
+}
+
+namespace {
+
+struct FinishOnDestroy {
+    TaskCompletionSource<void> other;
+    ~FinishOnDestroy() { other.TrySetResult(); }
+};
+
+Task<void> FinishesOtherWhenDestroyed(TaskCompletionSource<void> other) {
+    FinishOnDestroy finisher{other};
+    co_await Never();
+}
+
+} // namespace
+
+TEST(Task, WhenAnyDestroyedWhilePendingIsNotCalledBackByItsTasks) {
+    FakeTimeRuntime rt;
+    TaskCompletionSource<void> second;
+    auto any = WhenAny(FinishesOtherWhenDestroyed(second), second.GetTask());
+    rt.RunFrames(1);
+    ASSERT_FALSE(any.IsCompleted());
+    any = {}; // the first task's end finishes the second while the tasks are being destroyed
+    EXPECT_TRUE(second.IsCompleted());
 }
 
 TEST(Task, CompletionSourceWakesEveryWaiterOnce) {

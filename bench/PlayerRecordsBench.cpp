@@ -1,0 +1,97 @@
+// The player's game record at its busiest: a full board (12 stars) and all 30 levels unlocked.
+// The income tick changes Money about once a second, and every change rewrites the whole record;
+// the start of the game loads all five records.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "framework/core/Ossel.h"
+#include "game/data/LocalStorage.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Runtime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Star::Data::LocalStorage;
+using Star::Data::Pet;
+
+// A device with the game's settings under `parent`, removed at the end.
+class Device {
+    fs::path root_;
+
+public:
+    explicit Device(const fs::path& parent) : root_(parent / ("star-player-bench-" + std::to_string(::getpid()))) {
+        fs::create_directories(root_ / "assets/resources/Ossel/Settings");
+        std::ofstream(root_ / "assets/resources/Ossel/Settings/DataSettings.json")
+            << R"({"dataRootPath": "Saves", "isAesCrypted": true, "aesCryptKey": "BenchKey12345678"})";
+        std::ofstream(root_ / "assets/resources/Ossel/Settings/OsselSettings.json")
+            << R"({"otherManagers": ["Star.Data.LocalStorage"]})";
+    }
+    ~Device() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    // Starts the framework on this device in the running engine.
+    void Start() const {
+        Engine::Application::SetPersistentDataPath((root_ / "data").string());
+        Engine::AssetDatabase::Current().SetRoot(root_ / "assets");
+        OFramework::Ossel::Initialize();
+    }
+};
+
+void FillRoster(Star::Data::PlayerInfoData& info) {
+    for (int level = 1; level <= 30; ++level) {
+        auto pet = std::make_shared<Pet>(level * 10, level, 0, 3, 1000000000 + level, level * 50);
+        pet->SetPetPos(level <= 12 ? level - 1 : 0);
+        info.AddPet(pet);
+        if (level > 12) info.RemovePet(*pet);
+    }
+    info.Money() = Engine::BigInteger::Parse("123456789012345678901234567890");
+}
+
+void MoneyTick(benchmark::State& state, const fs::path& parent) {
+    Device device(parent);
+    Engine::FakeTimeRuntime rt;
+    Engine::LogCapture quiet(true);
+    device.Start();
+    auto& info = LocalStorage::Instance()->PlayerInfoData();
+    FillRoster(info);
+    const Engine::BigInteger payout = Engine::BigInteger::Parse("98765432109876543210");
+    for (auto _ : state) info.Money() = info.Money().Value() + payout;
+}
+
+// On the temporary folder's disk: each save waits for the file and its folder to reach the disk.
+void BM_MoneyTickSavesThePlayerRecord(benchmark::State& state) { MoneyTick(state, fs::temp_directory_path()); }
+BENCHMARK(BM_MoneyTickSavesThePlayerRecord)->Unit(benchmark::kMicrosecond);
+
+// On a memory file system: the cost of the record's own work.
+void BM_MoneyTickSavesThePlayerRecordInMemory(benchmark::State& state) { MoneyTick(state, "/dev/shm"); }
+BENCHMARK(BM_MoneyTickSavesThePlayerRecordInMemory)->Unit(benchmark::kMicrosecond);
+
+// A start of the game: a fresh engine whose LocalStorage loads the five records.
+void BM_LocalStorageStart(benchmark::State& state) {
+    Device device(fs::temp_directory_path());
+    {
+        Engine::FakeTimeRuntime rt;
+        Engine::LogCapture quiet(true);
+        device.Start();
+        FillRoster(LocalStorage::Instance()->PlayerInfoData());
+    }
+    for (auto _ : state) {
+        Engine::FakeTimeRuntime rt;
+        Engine::LogCapture quiet(true);
+        device.Start();
+        benchmark::DoNotOptimize(LocalStorage::Instance()->PlayerInfoData().UnlockPetsDic().Count());
+    }
+}
+BENCHMARK(BM_LocalStorageStart)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "game/data/EconomyData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "game/data/WriteBack.h"
+#include "platform/runtime/DateTime.h"
+
+namespace Star::Data {
+
+using Engine::DateTime;
+
+ShootInfo ShootInfo::CreateShoot(std::int32_t filmId, std::vector<std::int32_t> petIds) {
+    ShootInfo shoot;
+    shoot.time = static_cast<double>(DateTime::UtcNow().ToUnixMilliseconds());
+    shoot.filmId = filmId;
+    shoot.petIds = std::move(petIds);
+    return shoot;
+}
+
+void EconomyData::OnLoad() {
+    DataRecord::OnLoad();
+    dayCountWriteBack_.Dispose();
+    dayCountWriteBack_ = BindStored(dayCountRc, *this, dayCount);
+    RefreshDayCount();
+}
+
+void EconomyData::RefreshDayCount() {
+    // A stamp outside the calendar (a damaged file) counts as never reset.
+    const bool readable = std::abs(lastRestTime) < 2.5e14;
+    if (lastRestTime != 0 && readable &&
+        DateTime::FromUnixMilliseconds(static_cast<std::int64_t>(lastRestTime)).ToLocalTime().Date() == DateTime::Today())
+        return;
+    lastRestTime = static_cast<double>(DateTime::UtcNow().ToUnixMilliseconds());
+    if (dayCountRc.Value() == kDayShootCount) Save(); // the count saves only when it changes
+    else dayCountRc = kDayShootCount;
+}
+
+void EconomyData::AddShoot(ShootInfo shoot, bool isRefresh) {
+    if (!shootInfos) shootInfos.emplace();
+    shootInfos->push_back(std::move(shoot));
+    dayCountRc = dayCountRc.Value() - 1;
+    if (isRefresh) Save();
+}
+
+void EconomyData::RemoveShoot(std::int32_t filmId) {
+    if (!shootInfos) return;
+    ++totalCount;
+    auto it = std::find_if(shootInfos->begin(), shootInfos->end(), [filmId](const ShootInfo& s) { return s.FilmId() == filmId; });
+    if (it != shootInfos->end()) shootInfos->erase(it);
+    Save();
+}
+
+const ShootInfo* EconomyData::FindShootInfo(std::int32_t filmId) const {
+    if (!shootInfos) return nullptr;
+    for (const auto& shoot : *shootInfos)
+        if (shoot.FilmId() == filmId) return &shoot;
+    return nullptr;
+}
+
+} // namespace Star::Data
