@@ -23,9 +23,7 @@ const bool registered = RegisterKind<AnimationClip>(".clip.json") && RegisterKin
 template <class T>
 std::shared_ptr<const T> FindForLayout(const std::string& path, const char* kind) {
     auto accept = [](const Asset& asset) { return dynamic_cast<const T*>(&asset) != nullptr; };
-    auto& database = AssetDatabase::Current();
-    auto asset = database.LoadKeyed(path, accept);
-    if (!asset) asset = database.LoadResource(path, accept);
+    auto asset = AssetDatabase::Current().FindForLayout(path, accept);
     if (!asset) Debug::LogWarning(std::string("No ") + kind + " at " + path);
     return std::static_pointer_cast<const T>(asset);
 }

@@ -29,8 +29,8 @@ using AnimationClipAsset = AnimDataAsset<AnimationClip>;
 using SkeletonDataAsset = AnimDataAsset<SkeletonData>;
 using AnimatorControllerAsset = AnimDataAsset<AnimatorController>;
 
-// The clip, skeleton or animator controller a layout names by path: a keyed asset (kept loaded
-// from then on) or else a built-in resource; null, and logged, when there is none.
+// The clip, skeleton or animator controller a layout names by path: a keyed asset or else a
+// built-in resource (AssetDatabase::FindForLayout); null, and logged, when there is none.
 std::shared_ptr<const AnimationClip> FindLayoutClip(const std::string& path);
 std::shared_ptr<const SkeletonDataAsset> FindLayoutSkeleton(const std::string& path);
 std::shared_ptr<const AnimatorController> FindLayoutController(const std::string& path);

@@ -5,7 +5,8 @@
 //     animation->AddClip(clip);          // under the clip's name
 //     animation->SetClip(clip);          // the clip Play() plays
 //     animation->Play();
-//     co_await WaitWhile([=] { return animation->IsPlaying(); });
+//     auto playing = [animation] { return animation->IsPlaying(); };
+//     co_await WaitWhile(playing);       // named first: no lambda inside a co_await
 //
 // A clip that plays once stops after its last frame has been shown; looping and clamped clips
 // play until stopped. Play shows the clip's first frame at once and moves it on from the next

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/Json.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 
@@ -54,18 +55,28 @@ std::optional<std::string> ReadBytes(const fs::path& file) {
 }
 
 std::shared_ptr<Asset> LoadAtlas(const std::string& path, const fs::path& file, const std::string& bytes) {
-    Json json = Json::parse(bytes, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    auto parsed = ParseJson(bytes);
+    if (!parsed || !parsed->is_object()) {
         Debug::LogError("Asset " + path + ": the atlas is not a JSON object");
         return nullptr;
     }
-    std::string texture = json.value("texture", Stem(file.filename().string()) + ".png");
+    const Json& json = *parsed;
+    std::string texture = Stem(file.filename().string()) + ".png";
+    if (auto it = json.find("texture"); it != json.end()) {
+        if (it->is_string()) texture = it->get<std::string>();
+        else Debug::LogWarning("Asset " + path + ": a bad texture " + it->dump() + ", using " + texture);
+    }
     fs::path textureFile = file.parent_path() / texture;
     Vector2 size{};
-    if (auto it = json.find("size"); it != json.end() && it->is_array() && it->size() == 2)
-        size = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-    else if (auto png = ReadBytes(textureFile))
-        if (auto wh = ReadPngSize(*png)) size = {static_cast<float>(wh->first), static_cast<float>(wh->second)};
+    if (auto it = json.find("size"); it != json.end()) {
+        if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
+            size = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+        else
+            Debug::LogWarning("Asset " + path + ": a bad size " + it->dump() + ", using the texture's own");
+    }
+    if (size == Vector2{})
+        if (auto png = ReadBytes(textureFile))
+            if (auto wh = ReadPngSize(*png)) size = {static_cast<float>(wh->first), static_cast<float>(wh->second)};
     if (size.x <= 0 || size.y <= 0) Debug::LogWarning("Asset " + path + ": no texture size for " + texture);
     std::vector<std::shared_ptr<const Sprite>> sprites;
     if (auto list = json.find("sprites"); list != json.end() && list->is_array()) {
@@ -91,13 +102,14 @@ std::shared_ptr<Asset> LoadAtlas(const std::string& path, const fs::path& file, 
 }
 
 std::shared_ptr<Asset> LoadJson(const std::string& path, const fs::path& file, std::string bytes) {
-    Json json = Json::parse(bytes, nullptr, false);
-    if (json.is_discarded()) {
+    auto json = ParseJson(bytes);
+    if (!json) {
         Debug::LogWarning("Asset " + path + ": " + file.filename().string() + " is not valid JSON; kept as text");
         return std::make_shared<TextAsset>(path, file.string(), std::move(bytes), nullptr);
     }
-    auto document = std::make_shared<const Json>(std::move(json));
-    std::string kind = document->is_object() ? document->value("kind", "") : "";
+    auto document = std::make_shared<const Json>(std::move(*json));
+    auto kindMember = document->find("kind"); // end() for anything but an object
+    std::string kind = kindMember != document->end() && kindMember->is_string() ? kindMember->get<std::string>() : "";
     if (kind == "layout" || kind == "scene")
         return std::make_shared<LayoutAsset>(path, file.string(), std::move(bytes), std::move(document));
     return std::make_shared<TextAsset>(path, file.string(), std::move(bytes), std::move(document));
@@ -204,8 +216,12 @@ std::vector<std::shared_ptr<Asset>> AssetDatabase::LoadAllResources(const std::s
     return out;
 }
 
+std::shared_ptr<Asset> AssetDatabase::FindKeyed(const std::string& key, const Accept& accept) {
+    return Resolve(root_ / "keyed", key, accept, keyedFiles_);
+}
+
 std::shared_ptr<Asset> AssetDatabase::LoadKeyed(const std::string& key, const Accept& accept) {
-    auto asset = Resolve(root_ / "keyed", key, accept, keyedFiles_);
+    auto asset = FindKeyed(key, accept);
     if (!asset) return nullptr;
     auto& entry = keyed_[key];
     entry.asset = asset;
@@ -235,9 +251,9 @@ void AssetDatabase::LoadCatalog() {
     fs::path file = root_ / "keyed" / "catalog.json";
     auto bytes = ReadBytes(file);
     if (!bytes) return; // no catalogue, no labels
-    Json json = Json::parse(*bytes, nullptr, false);
-    auto labels = json.is_object() ? json.find("labels") : json.end();
-    if (json.is_discarded() || !json.is_object() || labels == json.end() || !labels->is_object()) {
+    Json json = ParseJson(*bytes).value_or(Json());
+    auto labels = json.find("labels"); // end() for anything but an object
+    if (labels == json.end() || !labels->is_object()) {
         Debug::LogError("Asset catalogue " + file.string() + " is not {\"labels\": {label: [keys]}}; no labels");
         return;
     }
@@ -255,11 +271,14 @@ std::vector<std::string> AssetDatabase::KeysWithLabel(const std::string& label) 
     return it == labels_->end() ? std::vector<std::string>{} : it->second;
 }
 
+std::shared_ptr<Asset> AssetDatabase::FindForLayout(const std::string& path, const Accept& accept) {
+    auto asset = FindKeyed(path, accept);
+    return asset ? asset : LoadResource(path, accept);
+}
+
 std::shared_ptr<SpriteAtlas> AssetDatabase::FindAtlas(const std::string& path) {
     auto isAtlas = [](const Asset& a) { return dynamic_cast<const SpriteAtlas*>(&a) != nullptr; };
-    auto asset = Resolve(root_ / "keyed", path, isAtlas, keyedFiles_);
-    if (!asset) asset = LoadResource(path, isAtlas);
-    return std::static_pointer_cast<SpriteAtlas>(asset);
+    return std::static_pointer_cast<SpriteAtlas>(FindForLayout(path, isAtlas));
 }
 
 } // namespace Engine

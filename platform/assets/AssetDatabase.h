@@ -46,13 +46,17 @@ public:
     // Keyed assets, read now. Each successful load counts one reference; ReleaseKeyed drops
     // one and forgets the asset with the last.
     std::shared_ptr<Asset> LoadKeyed(const std::string& key, const Accept& accept = {});
+    // A keyed asset without a reference, for what holds the asset itself (a built layout or
+    // scene, a picture): nothing is left to release.
+    std::shared_ptr<Asset> FindKeyed(const std::string& key, const Accept& accept = {});
     bool ReleaseKeyed(const std::string& key);
     int ReferenceCount(const std::string& key) const;
     // The keys a label of the catalogue names, in catalogue order.
     std::vector<std::string> KeysWithLabel(const std::string& label);
 
-    // A sprite atlas by path, keyed assets first, then built-in resources; for layouts, which
-    // resolve their sprites while they load.
+    // What a layout names by path (a sprite atlas, a texture, a clip, a skeleton): a keyed asset
+    // (FindKeyed) first, then a built-in resource; null when there is none.
+    std::shared_ptr<Asset> FindForLayout(const std::string& path, const Accept& accept);
     std::shared_ptr<SpriteAtlas> FindAtlas(const std::string& path);
 
     // Reads one file as the asset its extension says.

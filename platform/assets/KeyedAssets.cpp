@@ -18,10 +18,11 @@ auto IsLayout(bool scene) {
     };
 }
 
-// Scenes come from the keyed folder.
+// Scenes come from the keyed folder. The built scene holds its layout, so the load counts no
+// reference that nothing would release.
 Task<std::shared_ptr<const Json>> LoadSceneLayout(std::string key) {
     co_await NextFrame();
-    auto asset = AssetDatabase::Current().LoadKeyed(key, IsLayout(true));
+    auto asset = AssetDatabase::Current().FindKeyed(key, IsLayout(true));
     if (!asset) {
         Debug::LogError("Keyed scene \"" + key + "\" not found");
         co_return nullptr;
@@ -68,7 +69,7 @@ Task<SceneInstance> KeyedAssets::LoadSceneAsync(std::string key, LoadSceneMode m
 Task<Node*> KeyedAssets::InstantiateAsync(std::string key, WeakRef<Node> parent) {
     bool hadParent = parent.IsAlive();
     co_await NextFrame();
-    auto layout = std::static_pointer_cast<LayoutAsset>(AssetDatabase::Current().LoadKeyed(key, IsLayout(false)));
+    auto layout = std::static_pointer_cast<LayoutAsset>(AssetDatabase::Current().FindKeyed(key, IsLayout(false)));
     if (!layout) {
         Debug::LogError("Keyed layout \"" + key + "\" not found");
         co_return nullptr;

@@ -58,7 +58,8 @@ public:
     // order asked).
     static Task<SceneInstance> LoadSceneAsync(std::string key, LoadSceneMode mode = LoadSceneMode::Single,
                                               bool activateOnLoad = true, int priority = 100);
-    // Instantiates a keyed layout under `parent`, or null when the key names no layout.
+    // Instantiates a keyed layout under `parent`, or null when the key names no layout. The nodes
+    // hold their layout; no reference is counted.
     static Task<Node*> InstantiateAsync(std::string key, WeakRef<Node> parent);
 };
 

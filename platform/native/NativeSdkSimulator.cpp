@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/json/Json.h"
 #include "platform/runtime/Files.h"
@@ -228,7 +229,9 @@ void NativeSdkSimulator::RefreshScreen() {
     screen.overlay.reset();
     if (show_) {
         double left = show_->ends - loop_.Clock().RealtimeSinceStartup();
-        auto seconds = static_cast<std::int32_t>(std::max(0.0, std::ceil(left - 1e-9)));
+        // Clamped before the conversion: a video set to last longer than an int32 of seconds.
+        double whole = std::clamp(std::ceil(left - 1e-9), 0.0, double(std::numeric_limits<std::int32_t>::max()));
+        auto seconds = static_cast<std::int32_t>(whole);
         screen.overlay = NativeOverlay{show_->type == kRewardedVideo ? NativeAdFormat::RewardedVideo : NativeAdFormat::Interstitial,
                                        show_->placement, seconds};
     }

@@ -70,7 +70,8 @@ public:
     // Main thread only; changes apply to what is loaded or shown afterwards.
     NativeSimulatorSettings& Settings() { return settings_; }
     const ReadOnlyObservableValue<NativeScreen>& Screen() const { return screenView_; }
-    // The close button of the overlay: "closed" now, and no "rewared" for this show.
+    // The close button of the overlay: "closed" now; a video closed before its end gets no
+    // "rewared" (after its end, in the gap before "closed", the reward has already gone out).
     void CloseEarly();
     // Blocks until the simulator's thread has handed every message made due so far to the
     // listener. Tests call it after a frame; it never waits for time to pass.

@@ -34,7 +34,9 @@ class Observable;
 template <class T>
 class Subject {
     struct Entry {
-        Observer<T> observer;
+        // Shared so that an observer that ends its own subscription while it runs stays alive
+        // until its call returns.
+        std::shared_ptr<Observer<T>> observer;
         bool removed = false;
     };
     struct State {
@@ -51,8 +53,11 @@ public:
     void OnNext(const T& value) const {
         auto state = state_; // an observer may destroy the subject
         auto snapshot = state->entries;
-        for (auto& entry : snapshot)
-            if (!entry->removed) entry->observer(value);
+        for (auto& entry : snapshot) {
+            if (entry->removed) continue;
+            auto observer = entry->observer;
+            (*observer)(value);
+        }
         std::erase_if(state->entries, [](auto& e) { return e->removed; });
     }
 
@@ -66,12 +71,12 @@ public:
 
 private:
     static Subscription Add(const std::shared_ptr<State>& state, Observer<T> observer) {
-        auto entry = std::make_shared<Entry>(Entry{std::move(observer)});
+        auto entry = std::make_shared<Entry>(Entry{std::make_shared<Observer<T>>(std::move(observer))});
         state->entries.push_back(entry);
         return Subscription([weak = std::weak_ptr<Entry>(entry)] {
             if (auto e = weak.lock()) {
                 e->removed = true;
-                e->observer = nullptr;
+                e->observer.reset();
             }
         });
     }

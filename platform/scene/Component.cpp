@@ -37,14 +37,19 @@ void Component::SetEnabled(bool enabled) {
 
 void Component::Deserialize(const Json&) {}
 
-std::string Component::TypeName() const {
-    if (auto name = ComponentRegistry::NameOf(typeid(*this)); !name.empty()) return name;
+namespace {
+// The name the layout registry knows a type by, or its C++ name.
+std::string NameOf(const std::type_info& type) {
+    if (auto name = ComponentRegistry::NameOf(type); !name.empty()) return name;
     int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : typeid(*this).name();
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
     std::free(demangled);
     return name;
 }
+} // namespace
+
+std::string Component::TypeName() const { return NameOf(typeid(*this)); }
 
 Node* Component::LayoutNode(std::string_view path) const {
     Node* found = node_->Find(path);
@@ -53,9 +58,9 @@ Node* Component::LayoutNode(std::string_view path) const {
     return found;
 }
 
-void LogMissingLayoutComponent(const Component& from, std::string_view path, std::string_view type) {
-    Layouts::LogWarning(from.TypeName() + " on " + NodePath(from.GetNode()) + " expects a " + std::string(type) +
-                        " at \"" + std::string(path) + "\"");
+void LogMissingLayoutComponent(const Component& from, std::string_view path, const std::type_info& type) {
+    Layouts::LogWarning(from.TypeName() + " on " + NodePath(from.GetNode()) + " expects a " + NameOf(type) + " at \"" +
+                        std::string(path) + "\"");
 }
 
 // Brings the callbacks in line with the state: Awake once the node is active in the hierarchy,

@@ -104,7 +104,7 @@ private:
     bool destroyed_ = false;
 };
 
-void LogMissingLayoutComponent(const Component& from, std::string_view path, std::string_view type);
+void LogMissingLayoutComponent(const Component& from, std::string_view path, const std::type_info& type);
 
 // dynamic_cast<T*> for components, remembered per concrete type: the UI asks every node for
 // its graphics, groups and handlers on every raycast, and a plain dynamic_cast compares type

@@ -382,10 +382,31 @@ void Node::DestroyNow() {
     for (auto& weak : nodes)
         if (Node* n = weak.Get()) n->EndLifetime();
     if (!self) return;
+    DestroyNewcomers(nodes);
     Node* parent = parent_;
     auto owned = Detach();
     if (parent && !parent->IsDestroying()) parent->NotifyChildrenChangedOnSelf();
     owned.reset();
+}
+
+// Components and children that the destroy callbacks attached to the dying nodes woke up on
+// their own; each goes through its whole destroy (disable, OnDestroy, the end of its lifetime),
+// so nothing they registered outlives them.
+void Node::DestroyNewcomers(const std::vector<WeakRef<Node>>& nodes) {
+    for (bool found = true; found;) {
+        found = false;
+        for (auto& weak : nodes) {
+            Node* n = weak.Get();
+            if (!n) continue;
+            std::vector<WeakRef<Object>> newcomers;
+            for (auto& c : n->components_)
+                if (!c->IsDestroying()) newcomers.emplace_back(c.get());
+            for (auto& child : n->children_)
+                if (!child->IsDestroying()) newcomers.emplace_back(child.get());
+            for (auto& newcomer : newcomers) DestroyImmediate(newcomer.Get());
+            found = found || !newcomers.empty();
+        }
+    }
 }
 
 std::string NodePath(const Node& node) {

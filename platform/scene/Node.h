@@ -176,6 +176,7 @@ private:
     void SetParentInternal(Node* parent, Scene* scene, int index);
     std::unique_ptr<Node> Detach();
     void RefreshActive();
+    void DestroyNewcomers(const std::vector<WeakRef<Node>>& nodes);
     void CollectActivationChanges(bool parentActive, std::vector<WeakRef<Node>>& changed);
     void MarkTransformDirty();
     void UpdateTransformCache() const;
@@ -220,7 +221,7 @@ T* Component::LayoutComponent(std::string_view path) const {
     Node* node = path.empty() ? node_ : LayoutNode(path);
     if (!node) return nullptr;
     T* found = node->GetComponent<T>();
-    if (!found) LogMissingLayoutComponent(*this, path, typeid(T).name());
+    if (!found) LogMissingLayoutComponent(*this, path, typeid(T));
     return found;
 }
 

@@ -25,9 +25,12 @@ public:
     // Canceled when the object is destroyed: bind tasks (`Task::Forget(token)`), subscriptions
     // (`AddTo(token)`), tweens, timers and callbacks to it.
     CancellationToken GetCancellationTokenOnDestroy() const { return lifetime_.Token(); }
-    // True from the moment a destroy was asked for (the object still exists until the end of
-    // the frame, or until its owner ends).
+    // True while the object is being destroyed: from the start of its destroy (at the end of the
+    // frame a Destroy was asked in, or at once with DestroyImmediate) until it is gone.
     bool IsDestroying() const { return destroying_; }
+    // True from the moment a destroy was asked for; the object still exists until the end of the
+    // frame, but the pointer no longer hits it.
+    bool IsDestroyRequested() const { return destroying_ || destroyQueued_; }
 
     const std::shared_ptr<detail::ObjectControl>& Control() const { return control_; }
 

@@ -67,9 +67,10 @@ void Canvas::RefreshPlacement() {
     node.SetAnchors({0, 0}, {0, 0});
     node.SetPivot({0.5f, 0.5f});
     node.SetSizeDelta(screen / scale);
-    node.SetAnchoredPosition(screen / 2);
     node.SetLocalScale({scale, scale, 1});
     node.SetLocalEulerAngles({});
+    // Placed on the screen itself, wherever the node it hangs under is.
+    node.SetPosition({screen.x / 2, screen.y / 2, node.Position().z});
 }
 
 void Canvas::OnEnable() {

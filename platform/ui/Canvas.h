@@ -30,7 +30,7 @@ public:
     // overrides the sorting, else its parent canvas's.
     int EffectiveSortingOrder() const;
     float ScaleFactor() const;
-    // Sizes a root screen-space canvas to the screen.
+    // Sizes a root screen-space canvas to the screen and centres it there, whatever its parent.
     void RefreshPlacement();
 
     void Deserialize(const Json& properties) override;

@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -48,10 +49,12 @@ void EventSystem::OnDisable() {
 
 void EventSystem::Deserialize(const Json& p) { pixelDragThreshold = p.value("pixelDragThreshold", pixelDragThreshold); }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
+namespace {
+// The hits under a screen point, top first, up to `limit` of them.
+std::vector<RaycastResult> Hits(Vector2 screen, size_t limit) {
     std::vector<RaycastResult> hits;
     auto items = CollectDrawList();
-    for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
+    for (int i = static_cast<int>(items.size()) - 1; i >= 0 && hits.size() < limit; --i) {
         const DrawItem& item = items[i];
         if (!item.raycastable || !item.blocksRaycasts || !item.graphic->raycastTarget) continue;
         if (item.clipped && !item.clip.Contains(screen)) continue;
@@ -61,9 +64,15 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
     }
     return hits;
 }
+} // namespace
 
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
+    return Hits(screen, std::numeric_limits<size_t>::max());
+}
+
+// Every pointer input asks for this: it stops at the first hit.
 RaycastResult EventSystem::Raycast(Vector2 screen) const {
-    auto hits = RaycastAll(screen);
+    auto hits = Hits(screen, 1);
     return hits.empty() ? RaycastResult{nullptr, nullptr, screen, -1} : hits.front();
 }
 
@@ -96,7 +105,7 @@ void EventSystem::Process(const PointerInput& input) {
         if (!self) return;
         if (!pressed) pressed = GetEventHandler<IPointerClickHandler>(hitRef.Get());
         double now = Time::unscaledTime();
-        data.clickCount = pressed && pressed == data.press_.Get() && now - data.clickTime < kDoubleClickSeconds
+        data.clickCount = pressed && pressed == data.lastPress_.Get() && now - data.clickTime < kDoubleClickSeconds
                               ? data.clickCount + 1
                               : 1;
         data.clickTime = now;
@@ -119,6 +128,7 @@ void EventSystem::Process(const PointerInput& input) {
     if (!self) return;
     if (data.drag_ && data.dragging) Execute<IEndDragHandler>(data.drag_.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
     if (!self) return;
+    data.lastPress_ = data.press_;
     data.press_ = data.rawPress_ = data.drag_ = nullptr;
     data.dragging = false;
     data.eligibleForClick = false;

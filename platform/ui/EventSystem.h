@@ -1,7 +1,8 @@
 #pragma once
 // Pointer events. The event system raycasts the UI top down (canvases by sorting order, each
-// canvas's graphics from the last drawn), skipping inactive nodes, graphics that are no raycast
-// target, nodes whose canvas groups do not block raycasts and points a rect mask clips away.
+// canvas's graphics from the last drawn), skipping inactive nodes, nodes and graphics whose
+// destroy was asked for, graphics that are no raycast target, nodes whose canvas groups do not
+// block raycasts and points a rect mask clips away.
 // What the pointer hits receives, through the first node up its parent chain that handles it:
 //   down, up, click (released over the pressed element, and not once a drag took the press),
 //   enter and exit, potential-drag, begin-drag (after the pointer moved pixelDragThreshold),
@@ -38,7 +39,7 @@ public:
     bool dragging = false;
     bool eligibleForClick = false;
     bool useDragThreshold = true;
-    int clickCount = 0;
+    int clickCount = 0; // presses of one element in a row, each within 0.3 s of the one before
     double clickTime = 0;
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
@@ -50,7 +51,7 @@ public:
 
 private:
     friend class EventSystem;
-    WeakRef<Node> enter_, press_, rawPress_, drag_;
+    WeakRef<Node> enter_, press_, rawPress_, drag_, lastPress_;
     std::vector<WeakRef<Node>> hovered_;
 };
 

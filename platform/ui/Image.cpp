@@ -121,8 +121,7 @@ std::shared_ptr<const Sprite> ReadSprite(const Json& value, const Node& node) {
     if (value.is_string()) {
         std::string path = value.get<std::string>();
         auto isTexture = [](const Asset& a) { return dynamic_cast<const TextureAsset*>(&a) != nullptr; };
-        auto texture = std::static_pointer_cast<TextureAsset>(db.LoadResource(path, isTexture));
-        if (!texture) texture = std::static_pointer_cast<TextureAsset>(db.LoadKeyed(path, isTexture));
+        auto texture = std::static_pointer_cast<TextureAsset>(db.FindForLayout(path, isTexture));
         if (!texture) {
             WarnLayout(node, "no texture \"" + path + "\"");
             return nullptr;

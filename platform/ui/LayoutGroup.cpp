@@ -20,6 +20,21 @@ const bool registered = ComponentRegistry::Register<HorizontalLayoutGroup>("Hori
 
 float Component2(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 
+// n / d rounded up; a count below one counts as one. Never overflows, as counts come from layouts.
+int CeilDiv(int n, int d) {
+    d = std::max(1, d);
+    return n / d + (n % d > 0 ? 1 : 0);
+}
+
+// How many cells fit side by side in `space`: at least one, and no more than the `n` children
+// (all of them when a cell takes no room).
+int CellsThatFit(float space, float cell, float spacing, int n) {
+    float step = cell + spacing;
+    float fit = step > 0 ? std::floor((space + spacing + 0.001f) / step) : std::numeric_limits<float>::infinity();
+    if (!(fit >= 1)) return 1;
+    return fit >= static_cast<float>(n) ? std::max(1, n) : static_cast<int>(fit);
+}
+
 } // namespace
 
 // ---- LayoutGroup ---------------------------------------------------------------------------
@@ -227,7 +242,7 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
     if (constraint == Constraint::FixedColumnCount) {
         minColumns = preferredColumns = constraintCount;
     } else if (constraint == Constraint::FixedRowCount) {
-        minColumns = preferredColumns = (n + constraintCount - 1) / constraintCount;
+        minColumns = preferredColumns = CeilDiv(n, constraintCount);
     } else {
         minColumns = 1;
         preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
@@ -240,14 +255,11 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
     int n = static_cast<int>(rectChildren_.size());
     int minRows = 0;
     if (constraint == Constraint::FixedColumnCount) {
-        minRows = (n + constraintCount - 1) / constraintCount;
+        minRows = CeilDiv(n, constraintCount);
     } else if (constraint == Constraint::FixedRowCount) {
         minRows = constraintCount;
     } else {
-        float width = Size(0);
-        int columns = std::max(1, static_cast<int>(std::floor((width - padding.Horizontal() + spacing.x + 0.001f) /
-                                                              (cellSize.x + spacing.x))));
-        minRows = (n + columns - 1) / columns;
+        minRows = CeilDiv(n, CellsThatFit(Size(0) - padding.Horizontal(), cellSize.x, spacing.x, n));
     }
     float height = padding.Vertical() + (cellSize.y + spacing.y) * minRows - spacing.y;
     SetLayoutInputForAxis(height, height, -1, 1);
@@ -266,29 +278,25 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     float width = Size(0), height = Size(1);
     int cellsX = 1, cellsY = 1;
     if (constraint == Constraint::FixedColumnCount) {
-        cellsX = constraintCount;
-        if (n > cellsX) cellsY = n / cellsX + (n % cellsX > 0 ? 1 : 0);
+        cellsX = std::max(1, constraintCount);
+        cellsY = std::max(1, CeilDiv(n, cellsX));
     } else if (constraint == Constraint::FixedRowCount) {
-        cellsY = constraintCount;
-        if (n > cellsY) cellsX = n / cellsY + (n % cellsY > 0 ? 1 : 0);
+        cellsY = std::max(1, constraintCount);
+        cellsX = std::max(1, CeilDiv(n, cellsY));
     } else {
-        cellsX = cellSize.x + spacing.x <= 0 ? std::numeric_limits<int>::max()
-                                             : std::max(1, static_cast<int>(std::floor((width - padding.Horizontal() + spacing.x + 0.001f) /
-                                                                                       (cellSize.x + spacing.x))));
-        cellsY = cellSize.y + spacing.y <= 0 ? std::numeric_limits<int>::max()
-                                             : std::max(1, static_cast<int>(std::floor((height - padding.Vertical() + spacing.y + 0.001f) /
-                                                                                       (cellSize.y + spacing.y))));
+        cellsX = CellsThatFit(width - padding.Horizontal(), cellSize.x, spacing.x, n);
+        cellsY = CellsThatFit(height - padding.Vertical(), cellSize.y, spacing.y, n);
     }
     int cornerX = static_cast<int>(startCorner) % 2, cornerY = static_cast<int>(startCorner) / 2;
     int perMainAxis, actualX, actualY;
     if (startAxis == Axis::Horizontal) {
         perMainAxis = cellsX;
         actualX = std::clamp(cellsX, 1, std::max(1, n));
-        actualY = std::clamp(cellsY, 1, std::max(1, (n + perMainAxis - 1) / perMainAxis));
+        actualY = std::clamp(cellsY, 1, std::max(1, CeilDiv(n, perMainAxis)));
     } else {
         perMainAxis = cellsY;
         actualY = std::clamp(cellsY, 1, std::max(1, n));
-        actualX = std::clamp(cellsX, 1, std::max(1, (n + perMainAxis - 1) / perMainAxis));
+        actualX = std::clamp(cellsX, 1, std::max(1, CeilDiv(n, perMainAxis)));
     }
     Vector2 required{actualX * cellSize.x + (actualX - 1) * spacing.x, actualY * cellSize.y + (actualY - 1) * spacing.y};
     Vector2 start{GetStartOffset(0, required.x), GetStartOffset(1, required.y)};

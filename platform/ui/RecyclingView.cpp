@@ -120,7 +120,8 @@ void RecyclingView::Release(int index) {
 }
 
 // Keeps exactly the items in view: releases the ones that left, asks for the ones that came
-// in, and repeats while filled items change the sizes (a few rounds at most).
+// in, and repeats while filled items change the sizes or the provider changes the count (a few
+// rounds at most).
 void RecyclingView::Relayout() {
     Node* content = Content();
     ScrollRect* scroll = GetScrollRect();
@@ -137,25 +138,31 @@ void RecyclingView::Relayout() {
         content->SetSizeWithCurrentAnchors(1, height);
         float scrollTop = content->AnchoredPosition().y;
         float viewHeight = viewport.Size().y;
-        for (auto it = shown_.begin(); it != shown_.end();) {
-            int index = (it++)->first;
+        auto inView = [&](int index) {
             const Slot& s = slots[index];
-            if (s.top >= scrollTop + viewHeight || s.top + s.height <= scrollTop) Release(index);
+            return s.top < scrollTop + viewHeight && s.top + s.height > scrollTop;
+        };
+        for (auto it = shown_.begin(); it != shown_.end();) {
+            auto [index, item] = *it++;
+            if (!item || index >= itemCount_ || !inView(index)) Release(index); // a destroyed row is made again
         }
-        bool measuredChange = false;
-        for (int i = 0; i < itemCount_; ++i) {
-            const Slot& s = slots[i];
-            if (s.top >= scrollTop + viewHeight || s.top + s.height <= scrollTop || shown_.contains(i)) continue;
+        bool again = false;
+        for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
+            if (!inView(i) || shown_.contains(i)) continue;
             Node* item = provider_ ? provider_(*this, i) : nullptr;
             if (!self) return;
             if (!item) continue;
             shown_[i] = item;
-            measuredChange = Measured(i, *item) || measuredChange;
+            again = Measured(i, *item) || again;
+            if (itemCount_ != static_cast<int>(slots.size())) {
+                again = true; // the provider changed the count: arrange for the new one
+                break;
+            }
         }
-        if (!measuredChange) break;
+        if (!again) break;
     }
     for (auto& [index, node] : shown_)
-        if (Node* item = node.Get()) Place(*item, slots[index]);
+        if (Node* item = node.Get(); item && index < static_cast<int>(slots.size())) Place(*item, slots[index]);
     relayingOut_ = false;
 }
 

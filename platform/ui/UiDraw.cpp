@@ -33,25 +33,47 @@ std::vector<int> HierarchyKey(const Node& node) {
     return key;
 }
 
-void ApplyGroups(const Node& node, WalkState& state) {
-    for (auto* g : node.GetComponents<CanvasGroup>()) {
-        if (!g->IsActiveAndEnabled()) continue;
-        if (g->ignoreParentGroups) {
-            state.alpha = g->alpha;
-            state.blocks = g->blocksRaycasts;
-        } else {
-            state.alpha *= g->alpha;
-            state.blocks = state.blocks && g->blocksRaycasts;
-        }
+void ApplyGroup(const CanvasGroup& group, WalkState& state) {
+    if (group.ignoreParentGroups) {
+        state.alpha = group.alpha;
+        state.blocks = group.blocksRaycasts;
+    } else {
+        state.alpha *= group.alpha;
+        state.blocks = state.blocks && group.blocksRaycasts;
     }
 }
 
 void ApplyMask(const Node& node, WalkState& state) {
-    auto* mask = node.GetComponent<RectMask>();
-    if (!mask || !mask->IsActiveAndEnabled()) return;
     Rect bounds = node.WorldBounds();
     state.clip = state.clipped ? Rect::Intersect(state.clip, bounds) : bounds;
     state.clipped = true;
+}
+
+// What one node brings to the walk, read in one pass over its components (this runs for every
+// node on every raycast and every drawn frame): its canvas groups, applied to `state`, its first
+// graphic, whether it masks what is beneath it, and whether it is a canvas drawing on its own.
+struct NodeParts {
+    Graphic* graphic = nullptr;
+    bool masks = false;
+    bool overridesSorting = false;
+};
+
+NodeParts ReadNode(const Node& node, WalkState& state) {
+    NodeParts parts;
+    for (auto& owned : node.Components()) {
+        Component* c = owned.get();
+        if (!c->IsActiveAndEnabled()) continue;
+        if (auto* graphic = ComponentCast<Graphic>(c)) {
+            if (!parts.graphic && !graphic->IsDestroyRequested()) parts.graphic = graphic;
+        } else if (auto* group = ComponentCast<CanvasGroup>(c)) {
+            ApplyGroup(*group, state);
+        } else if (auto* canvas = ComponentCast<Canvas>(c)) {
+            parts.overridesSorting = parts.overridesSorting || canvas->OverrideSorting();
+        } else if (ComponentCast<RectMask>(c)) {
+            parts.masks = true;
+        }
+    }
+    return parts;
 }
 
 // What the nodes above an overriding canvas make of it.
@@ -59,10 +81,8 @@ WalkState InheritedState(const Node& canvasNode) {
     std::vector<const Node*> ancestors;
     for (const Node* n = canvasNode.Parent(); n; n = n->Parent()) ancestors.push_back(n);
     WalkState state;
-    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
-        ApplyGroups(**it, state);
-        ApplyMask(**it, state);
-    }
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
+        if (ReadNode(**it, state).masks) ApplyMask(**it, state);
     return state;
 }
 
@@ -74,18 +94,14 @@ bool HasRaycaster(const Canvas& canvas) {
     return false;
 }
 
+// Nodes whose destroy was asked for are left out: they go at the end of the frame, and the
+// pointer input still to come in this frame must not reach them.
 void Walk(Node& node, Canvas& canvas, bool raycastable, WalkState state, std::vector<DrawItem>& out) {
-    if (!node.ActiveInHierarchy()) return;
-    if (&node != &canvas.GetNode())
-        if (auto* nested = node.GetComponent<Canvas>(); nested && nested->IsActiveAndEnabled() && nested->OverrideSorting())
-            return; // drawn with its own sorting order
-    ApplyGroups(node, state);
-    for (auto* graphic : node.GetComponents<Graphic>()) {
-        if (!graphic->IsActiveAndEnabled()) continue;
-        out.push_back({graphic, &canvas, state.alpha, state.blocks, raycastable, state.clipped, state.clip});
-        break; // one graphic per node
-    }
-    ApplyMask(node, state);
+    if (!node.ActiveInHierarchy() || node.IsDestroyRequested()) return;
+    NodeParts parts = ReadNode(node, state);
+    if (parts.overridesSorting && &node != &canvas.GetNode()) return; // drawn with its own sorting order
+    if (parts.graphic) out.push_back({parts.graphic, &canvas, state.alpha, state.blocks, raycastable, state.clipped, state.clip});
+    if (parts.masks) ApplyMask(node, state);
     for (int i = 0; i < node.ChildCount(); ++i) Walk(*node.GetChild(i), canvas, raycastable, state, out);
 }
 

@@ -51,8 +51,8 @@ Vector2 UiDriver::ScreenCenter(const Node& node) const {
     return node.WorldCenter();
 }
 
-void UiDriver::Pointer(int action, Vector2 position) {
-    UiSystem::Current().QueuePointer({static_cast<PointerAction>(action), position, 0});
+void UiDriver::Pointer(PointerAction action, Vector2 position) {
+    UiSystem::Current().QueuePointer({action, position, 0});
     runtime_.RunFrames(1);
 }
 
@@ -74,8 +74,8 @@ bool UiDriver::TapAt(Vector2 screen) {
     BringLayoutUpToDate();
     EventSystem* system = EventSystem::current();
     bool hitSomething = system && system->Raycast(screen).node.IsAlive();
-    Pointer(static_cast<int>(PointerAction::Down), screen);
-    Pointer(static_cast<int>(PointerAction::Up), screen);
+    Pointer(PointerAction::Down, screen);
+    Pointer(PointerAction::Up, screen);
     return hitSomething;
 }
 
@@ -84,9 +84,9 @@ void UiDriver::Drag(Node& node, Vector2 delta, int steps) { DragAt(ScreenCenter(
 void UiDriver::DragAt(Vector2 start, Vector2 delta, int steps) {
     BringLayoutUpToDate();
     steps = std::max(1, steps);
-    Pointer(static_cast<int>(PointerAction::Down), start);
-    for (int i = 1; i <= steps; ++i) Pointer(static_cast<int>(PointerAction::Move), start + delta * (static_cast<float>(i) / steps));
-    Pointer(static_cast<int>(PointerAction::Up), start + delta);
+    Pointer(PointerAction::Down, start);
+    for (int i = 1; i <= steps; ++i) Pointer(PointerAction::Move, start + delta * (static_cast<float>(i) / steps));
+    Pointer(PointerAction::Up, start + delta);
 }
 
 std::string UiDriver::Text(std::string_view path) const {

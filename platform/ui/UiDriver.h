@@ -13,6 +13,7 @@
 namespace Engine {
 
 class Node;
+enum class PointerAction;
 
 class UiDriver {
 public:
@@ -50,7 +51,7 @@ public:
     std::string DumpTree() const;
 
 private:
-    void Pointer(int action, Vector2 position);
+    void Pointer(PointerAction action, Vector2 position);
     FakeTimeRuntime& runtime_;
 };
 

@@ -20,7 +20,7 @@ void InvokeAdListener(const AdMessageCallback& onAdMessage, const AdsStateMessag
 bool AdsBaseBridge::IsReady(const std::string& placement, BridgeAdType adType) {
     if (!IsInitialized()) return false;
     switch (adType) {
-    case BridgeAdType::Banner: return IsInitialized();
+    case BridgeAdType::Banner: return true; // initialised, as just asked: a banner needs no load
     case BridgeAdType::Interstitial: return IsInterstitialReady(placement);
     case BridgeAdType::RewardedVideo: return IsRewardedVideoReady(placement);
     case BridgeAdType::Native: return IsNativeReady(placement);
@@ -125,8 +125,10 @@ void AdsBaseBridge::AddTokensInMainLoop() {
 
 // Newest removal first, each token's first occurrence. A token registered and unregistered
 // within one delivery is not listed yet; it is dropped from the additions instead, so it never
-// starts to listen.
+// starts to listen. A token whose owner has ended leaves too, so its listener does not outlive
+// the owner.
 void AdsBaseBridge::RemoveTokensInMainLoop() {
+    std::erase_if(_adListenerTokens, [](const AdListenerTokenPtr& token) { return token->owner.IsCancellationRequested(); });
     while (!_removalTokens.empty()) {
         auto token = std::move(_removalTokens.back());
         _removalTokens.pop_back();

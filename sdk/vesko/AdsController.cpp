@@ -14,10 +14,6 @@ bool AdsController::Ask(const char* operation, const char* method, std::vector<J
     return Guarded(operation, false, [&] { return ParseBoolAnswer(Send(method, std::move(params))); });
 }
 
-void AdsController::Tell(const char* operation, const char* method, std::vector<Json> params) {
-    Guarded(operation, [&] { Send(method, std::move(params)); });
-}
-
 bool AdsController::IsRewardedVideoReady(const std::string& p) { return Ask("IsRewardedVideoReady", N::isRewardedVideoReady, {p}); }
 void AdsController::LoadRewardedVideo(const std::string& p) { Tell("LoadRewardedVideo", N::loadRewardedVideo, {p}); }
 void AdsController::ShowRewardedVideo(const std::string& p) { Tell("ShowRewardedVideo", N::showRewardedVideo, {p}); }

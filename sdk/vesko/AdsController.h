@@ -79,7 +79,6 @@ public:
 
 private:
     bool Ask(const char* operation, const char* method, std::vector<Json> params);
-    void Tell(const char* operation, const char* method, std::vector<Json> params);
 };
 
 } // namespace Vesko

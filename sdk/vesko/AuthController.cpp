@@ -7,7 +7,7 @@ namespace Vesko {
 AuthController::AuthController(VeskoSDK* owner) : ModuleController(owner, VeskoSDK::ModuleName::MODULE_AUTH, "AuthController") {}
 
 void AuthController::auth(std::int32_t type, const std::string& auth_str, const std::string& auth_tag) {
-    Guarded("auth", [&] { Send(AuthCallMethodNames::auth, {type, auth_str, auth_tag}); });
+    Tell("auth", AuthCallMethodNames::auth, {type, auth_str, auth_tag});
 }
 
 void AuthController::authAli(const std::string& auth_str, const std::string& auth_tag) { auth(AuthType::AUTH_ALI, auth_str, auth_tag); }
@@ -18,12 +18,12 @@ void AuthController::authWechat(const std::string& auth_str, const std::string& 
 
 void AuthController::ShareTextToWxSession(const std::string& text) {
     if (text.empty()) return;
-    Guarded("ShareTextToWxSession", [&] { Send(AuthCallMethodNames::shareTextToWxSession, {text}); });
+    Tell("ShareTextToWxSession", AuthCallMethodNames::shareTextToWxSession, {text});
 }
 
 void AuthController::ShareImageToWxSession(const std::string& path) {
     if (path.empty()) return;
-    Guarded("ShareImageToWxSession", [&] { Send(AuthCallMethodNames::shareImageToWxSession, {path}); });
+    Tell("ShareImageToWxSession", AuthCallMethodNames::shareImageToWxSession, {path});
 }
 
 void AuthController::Consume(const Json& obj) {

@@ -12,19 +12,13 @@ using N = Common::CommonCallMethodNames;
 
 Common::Common(VeskoSDK* owner) : ModuleController(owner, VeskoSDK::ModuleName::MODULE_TOOL, "Common") {}
 
-std::string Common::Text(const char* operation, const char* method, std::vector<Json> params) {
-    return Guarded(operation, std::string(), [&] { return AnswerOr(Send(method, std::move(params)), ""); });
-}
-
 std::string Common::GetEnvironmentVariable(const std::string& key) {
-    return Text("GetEnvironmentVariable", N::GetEnvironmentVariable, {key});
+    return AskText("GetEnvironmentVariable", N::GetEnvironmentVariable, {key}, "");
 }
 
-void Common::SyncServerTime(double time) {
-    Guarded("SyncServerTime", [&] { Send(N::SyncServerTime, {Engine::ShortestText(time)}); });
-}
+void Common::SyncServerTime(double time) { Tell("SyncServerTime", N::SyncServerTime, {Engine::ShortestText(time)}); }
 
-std::string Common::getChannel() { return Text("getChannel", N::getChannel, {}); }
+std::string Common::getChannel() { return AskText("getChannel", N::getChannel, {}, ""); }
 
 std::int32_t Common::getPayPlatform() {
     return Guarded("getPayPlatform", std::int32_t{-1}, [&] {
@@ -39,7 +33,7 @@ std::int32_t Common::getPayPlatform() {
 }
 
 std::string Common::isInstallApp(std::int32_t type) {
-    return Guarded("isInstallApp", std::string("false"), [&] { return AnswerOr(Send(N::isInstallApp, {type}), "false"); });
+    return AskText("isInstallApp", N::isInstallApp, {type}, "false");
 }
 
 bool Common::InstalledFlag(const char* operation, std::int32_t type) {
@@ -54,16 +48,14 @@ bool Common::InstalledFlag(const char* operation, std::int32_t type) {
 bool Common::isInstallAliPay() { return InstalledFlag("isInstallAliPay", InstallType::ALI_PAY); }
 bool Common::isInstallWechat() { return InstalledFlag("isInstallWechat", InstallType::WECHAT); }
 
-std::string Common::GetUserId() { return Text("GetUserId", N::getUserId, {}); }
+std::string Common::GetUserId() { return AskText("GetUserId", N::getUserId, {}, ""); }
 
-void Common::SetUserId(const std::string& userId) {
-    Guarded("SetUserId", [&] { Send(N::setUserId, {userId}); });
-}
+void Common::SetUserId(const std::string& userId) { Tell("SetUserId", N::setUserId, {userId}); }
 
 void Common::AddApiError(const std::string& url, const std::string& method, const std::string& body, const std::string&,
                          const std::string& erroMsg, std::int64_t responseCode) {
     Engine::Debug::Log("AddApiError : " + url + " : " + erroMsg + " code : " + std::to_string(responseCode));
-    Guarded("AddApiError", [&] { Send(N::addApiError, {url, method, body, erroMsg, responseCode}); });
+    Tell("AddApiError", N::addApiError, {url, method, body, erroMsg, responseCode});
 }
 
 } // namespace Vesko

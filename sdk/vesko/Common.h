@@ -45,7 +45,6 @@ public:
     void Consume(const Json&) override {}
 
 private:
-    std::string Text(const char* operation, const char* method, std::vector<Json> params);
     bool InstalledFlag(const char* operation, std::int32_t type);
 };
 

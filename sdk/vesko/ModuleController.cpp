@@ -12,6 +12,15 @@ std::optional<std::string> ModuleController::Send(const std::string& methodName,
     return veskoSDK->CallAndroid(moduleName_, MethodObject(methodName, std::move(params)));
 }
 
+void ModuleController::Tell(const char* operation, const std::string& methodName, std::vector<Json> params) {
+    Guarded(operation, [&] { Send(methodName, std::move(params)); });
+}
+
+std::string ModuleController::AskText(const char* operation, const std::string& methodName, std::vector<Json> params,
+                                      const std::string& fallback) {
+    return Guarded(operation, fallback, [&] { return AnswerOr(Send(methodName, std::move(params)), fallback); });
+}
+
 void ModuleController::LogFailure(const char* operation, const std::string& what) const {
     Engine::Debug::LogError(std::string(controllerName_) + "." + operation + " error: " + what);
 }

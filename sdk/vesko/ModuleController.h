@@ -33,6 +33,11 @@ protected:
 
     // Sends one call to this module; absent off Android or without a channel.
     std::optional<std::string> Send(const std::string& methodName, std::vector<Json> params = {});
+    // A call whose answer is not used.
+    void Tell(const char* operation, const std::string& methodName, std::vector<Json> params = {});
+    // A call answered with a text: the answer, or `fallback` when there is none.
+    std::string AskText(const char* operation, const std::string& methodName, std::vector<Json> params,
+                        const std::string& fallback);
 
     // Runs `body` on Android; off Android, or when it raises, answers `fallback` (an error is logged).
     template <class R, class F>

@@ -9,14 +9,6 @@ using N = StatsController::StatsCallMethodNames;
 
 StatsController::StatsController(VeskoSDK* owner) : ModuleController(owner, VeskoSDK::ModuleName::MODULE_STATIS, "StatsController") {}
 
-std::string StatsController::Ask(const char* operation, const char* method, std::vector<Json> params, const std::string& fallback) {
-    return Guarded(operation, fallback, [&] { return AnswerOr(Send(method, std::move(params)), fallback); });
-}
-
-void StatsController::Tell(const char* operation, const char* method, std::vector<Json> params) {
-    Guarded(operation, [&] { Send(method, std::move(params)); });
-}
-
 // "logEvent" with the name and the data text parsed as JSON (a JSON null for no data).
 void StatsController::SendEvent(const std::string& eventName, const std::string& data) {
     Guarded("LogEvent", [&] { Send(N::logEvent, {eventName, data.empty() ? Json(nullptr) : ParseText(data)}); });
@@ -29,7 +21,7 @@ void StatsController::LogEvent(const std::string& eventName, const Json* jo) { S
 void StatsController::LogEvent(const std::string& eventName, const EventDict* fieldDict) { SendEvent(eventName, Dict2Json(fieldDict)); }
 
 void StatsController::LogJustEventInAndroidStats(const std::string& methodName, const std::string& eventName) {
-    Tell("LogJustEventInAndroidStats", methodName.c_str(), {eventName});
+    Tell("LogJustEventInAndroidStats", methodName, {eventName});
 }
 
 void StatsController::LogMapEventInAndroidStats(const std::string& methodName, const std::string& eventName, const EventDict* dict) {
@@ -61,7 +53,7 @@ void StatsController::LogInAppEventInAndroidStats(const std::string& methodName,
 void StatsController::MarkAsCashOutUser() { Tell("MarkAsCashOutUser", N::logAsCashOutUser, {}); }
 void StatsController::LogAttrEvent() { Tell("LogAttrEvent", N::logAttrEvent, {}); }
 
-std::string StatsController::GetUserGroup() { return Ask("GetUserGroup", N::getUserGroup, {}, "default"); }
+std::string StatsController::GetUserGroup() { return AskText("GetUserGroup", N::getUserGroup, {}, "default"); }
 
 std::string StatsController::_getRemoteConfig(const std::string& key, const std::string& defValue) {
     std::vector<Json> params;
@@ -69,16 +61,16 @@ std::string StatsController::_getRemoteConfig(const std::string& key, const std:
         params.emplace_back(key);
         if (!defValue.empty()) params.emplace_back(defValue);
     }
-    return Ask("GetRemoteConfig", N::getRemoteConfig, std::move(params), defValue);
+    return AskText("GetRemoteConfig", N::getRemoteConfig, std::move(params), defValue);
 }
 std::string StatsController::GetRemoteConfig() { return _getRemoteConfig("", ""); }
 std::string StatsController::GetRemoteConfig(const std::string& key, const std::string& defValue) { return _getRemoteConfig(key, defValue); }
 
 std::string StatsController::_getVariable(const std::string& key, const std::string& defValue) {
-    return Ask("GetVariable", N::getVariable, {key, defValue}, defValue);
+    return AskText("GetVariable", N::getVariable, {key, defValue}, defValue);
 }
 std::string StatsController::GetSharedParameter(const std::string& key, const std::string& defValue) {
-    return Ask("GetSharedParameter", N::getSharedParameter, {key, defValue}, defValue);
+    return AskText("GetSharedParameter", N::getSharedParameter, {key, defValue}, defValue);
 }
 std::string StatsController::GetUmengDeviceToken() { return _getVariable(RemoteVariable::VESKO_UMENG_DEVICE_ID, ""); }
 std::string StatsController::GetIMEI() { return _getVariable(RemoteVariable::VESKO_KEY_IMEI, ""); }

@@ -96,8 +96,6 @@ public:
 private:
     std::string _getRemoteConfig(const std::string& key, const std::string& defValue);
     std::string _getVariable(const std::string& key, const std::string& defValue);
-    std::string Ask(const char* operation, const char* method, std::vector<Json> params, const std::string& fallback);
-    void Tell(const char* operation, const char* method, std::vector<Json> params);
     void SendEvent(const std::string& eventName, const std::string& data);
 };
 

@@ -233,14 +233,21 @@ TEST_F(DefaultBridge, StatesQueuedDuringDeliveryArriveInTheSamePass) {
     EXPECT_EQ(heard, (Lines{"Clicked", "WillShow", "Opened", "Shown", "Playended", "Closed"}));
 }
 
-TEST_F(DefaultBridge, AListenerWhoseOwnerEndedIsSkipped) {
+TEST_F(DefaultBridge, AListenerWhoseOwnerEndedIsSkippedAndReleased) {
     auto owner = std::make_unique<Engine::Lifetime>();
-    bridge.RegesterAdState(IV, BridgeAdType::Interstitial, Recorder("owned"), owner->Token());
+    auto held = std::make_shared<Lines>(); // what the listener keeps alive
+    std::weak_ptr<Lines> kept = held;
+    auto listener = [this, held](const AdsStateMessage& m) { heard.push_back("owned: " + ToString(m.adState)); };
+    bridge.RegesterAdState(IV, BridgeAdType::Interstitial, std::move(listener), owner->Token());
+    held.reset();
     heard.clear();
+    rt.RunFrames(1);
+    EXPECT_FALSE(kept.expired()); // its owner lives: the listener stays
     owner.reset();
     bridge.EnqueueAdState(State(IV, BridgeAdState::Shown, BridgeAdType::Interstitial));
     rt.RunFrames(1);
     EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(kept.expired()); // dropped after that delivery, with everything it held
 }
 
 TEST_F(Recording, OperationsGoToThePrimitiveOfTheirType) {

@@ -93,6 +93,14 @@ TEST_F(NativeAds, ReadinessAndShowsGoToTheAdsModule) {
     EXPECT_FALSE(bridge.IsReady("ad_unifiedrv", BridgeAdType::RewardedVideo));
 }
 
+TEST_F(NativeAds, ABannerIsReadyWhenTheSdkIsInitialised) {
+    channel->sent.clear();
+    EXPECT_TRUE(bridge.IsReady("band", BridgeAdType::Banner));
+    EXPECT_EQ(channel->sent.size(), 1u); // "isInitSuccessful", asked once
+    channel->answers["isInitSuccessful"] = "false";
+    EXPECT_FALSE(bridge.IsReady("band", BridgeAdType::Banner));
+}
+
 TEST_F(NativeAds, NativeLoadsKeepTheirSettingsPerPlacement) {
     Engine::LogCapture log(true);
     bridge.LoadAd("ad_native", BridgeAdType::Native, AdSettings(1152, 1920, 0, 1080));

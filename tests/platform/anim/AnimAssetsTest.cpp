@@ -123,3 +123,12 @@ TEST_F(AnimAssets, LayoutsNameClipsSkeletonsAndControllersByPath) {
     EXPECT_EQ(other->GetComponent<Animation>()->GetClipCount(), 0);
     EXPECT_FALSE(other->GetComponent<SkeletonGraphic>()->Pose());
 }
+
+TEST_F(AnimAssets, LayoutsTakeNoReferenceOnWhatTheyName) {
+    auto document = std::make_shared<const Json>(Json::parse(kLayout));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Layouts::Instantiate(document, *document, nullptr, "Recruit/UIChooseStarPopup"));
+    rt.RunFrames(2); // the animator enters its state and looks up its clip
+    auto& db = AssetDatabase::Current();
+    for (const char* key : {"Anim/popup_open", "Spin/male/3/n3_SkeletonData", "Anim/button", "Spin/male/3/n3"})
+        EXPECT_EQ(db.ReferenceCount(key), 0) << key;
+}

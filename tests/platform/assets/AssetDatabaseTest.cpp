@@ -163,6 +163,69 @@ TEST_F(Assets, KeyedLayoutsInstantiateUnderAParent) {
     EXPECT_EQ(Await(std::move(task)), nullptr);
 }
 
+// Built scenes and layouts hold their documents themselves: loading them leaves no reference
+// that nothing would ever release, however often they are built.
+TEST_F(Assets, WhatHoldsItsAssetTakesNoReference) {
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(Await(SceneManager::LoadSceneAsync("Game/Game")).GetScene(), nullptr);
+        ASSERT_NE(Await(KeyedAssets::InstantiateAsync("Popup/UIGiftPopup", nullptr)), nullptr);
+    }
+    auto& db = AssetDatabase::Current();
+    for (const char* key : {"Game/Game", "Popup/UIGiftPopup", "Task/task"}) EXPECT_EQ(db.ReferenceCount(key), 0) << key;
+    // A handle still counts, as before.
+    AssetHandle handle = Await(KeyedAssets::LoadAssetAsync("Task/task"));
+    EXPECT_EQ(db.ReferenceCount("Task/task"), 1);
+    handle.Release();
+    EXPECT_EQ(db.ReferenceCount("Task/task"), 0);
+}
+
+// Asset files are outside input: a member of the wrong type is logged and read as its default,
+// never thrown out of a load.
+TEST_F(Assets, MembersOfTheWrongTypeFallBackToTheirDefaults) {
+    StarTest::TempDir dir;
+    std::string png;
+    for (const char* piece : {"\x89PNG\r\n\x1a\n", "\0\0\0\x0dIHDR"}) png += std::string(piece, 8);
+    png += std::string("\0\0\0\x40\0\0\0\x20", 8); // 64 x 32
+    Write(dir.Path() / "resources/Ui/common.png", png);
+    Write(dir.Path() / "resources/Ui/common.atlas.json",
+          R"({"texture": 7, "size": ["wide", 32], "sprites": [{"name": "btn", "rect": [0, 0, 16, 16]}]})");
+    Write(dir.Path() / "resources/Data/numbered.json", R"({"kind": 5, "value": 1})");
+    AssetDatabase::Current().SetRoot(dir.Path());
+    LogCapture log(true);
+
+    std::shared_ptr<SpriteAtlas> atlas;
+    EXPECT_NO_THROW(atlas = Resources::Load<SpriteAtlas>("Ui/common"));
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(fs::path(atlas->TextureFile()).filename(), "common.png");
+    EXPECT_EQ(atlas->TextureSize(), (Vector2{64, 32}));
+    ASSERT_NE(atlas->GetSprite("btn"), nullptr);
+    EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "a bad texture 7"));
+    EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "a bad size"));
+
+    std::shared_ptr<TextAsset> data;
+    EXPECT_NO_THROW(data = Resources::Load<TextAsset>("Data/numbered"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<LayoutAsset>(data), nullptr);
+    EXPECT_EQ((*data->Data())["value"], 1);
+}
+
+// Building, copying and printing a layout recurse per level, so a file nested past the JSON
+// depth limit is refused as JSON instead of running the stack out.
+TEST_F(Assets, ALayoutNestedTooDeeplyIsKeptAsText) {
+    StarTest::TempDir dir;
+    std::string deep = R"({"kind": "layout", "root": )";
+    for (int i = 0; i < 50000; ++i) deep += R"({"children": [)";
+    deep += "{}";
+    for (int i = 0; i < 50000; ++i) deep += "]}";
+    deep += "}";
+    Write(dir.Path() / "keyed/Deep/deep.json", deep);
+    AssetDatabase::Current().SetRoot(dir.Path());
+    LogCapture log(true);
+    EXPECT_EQ(Await(KeyedAssets::InstantiateAsync("Deep/deep", nullptr)), nullptr);
+    EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "is not valid JSON"));
+    EXPECT_TRUE(log.Contains(LogType::Error, "Keyed layout \"Deep/deep\" not found"));
+}
+
 // A kind of asset another part of the engine adds.
 class SkeletonData : public Asset {
 public:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,15 @@ TEST_F(Simulator, TheOverlayCountsDownAndClosingEarlySendsClosedWithoutAReward) 
     sim.CloseEarly(); // nothing on screen: nothing happens
     probe.Collect();
     EXPECT_EQ(probe.messages.size(), 3u);
+}
+
+TEST_F(Simulator, AVideoLongerThanTheCountdownCanShowCountsFromItsLargestValue) {
+    sim.Settings().videoSeconds = 1e10; // a setting that means "never ends"
+    Loaded("loadRewardedVideo", {"ad_unifiedrv"});
+    Ads("showRewardedVideo", {"ad_unifiedrv"});
+    probe.Run(1);
+    ASSERT_TRUE(sim.Screen().Value().overlay);
+    EXPECT_EQ(sim.Screen().Value().overlay->secondsLeft, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(Simulator, AnInterstitialHasNoRewardAndOneAdShowsAtATime) {
@@ -309,4 +320,21 @@ TEST_F(Simulator, AListenerCanReplaceItselfAndAnEmptyListenerStopsDelivery) {
     Ads("loadRewardedVideo", {"c"});
     StarTest::RunFlushing(rt, sim, 1);
     EXPECT_EQ(second.size(), 1u);
+}
+
+TEST(SimulatorShutdown, AnEndedSimulatorNeverCallsItsListenerAgain) {
+    StarTest::TempDir folder;
+    FakeTimeRuntime runtime;
+    auto settings = Quick();
+    settings.loadDelaySeconds = 0;
+    auto simulator = std::make_unique<NativeSdkSimulator>(runtime.Loop(), settings, folder / "log.jsonl");
+    auto counter = std::make_unique<std::atomic<int>>(0);
+    simulator->SetListener([count = counter.get()](const std::string&) { ++*count; });
+    constexpr int kLoads = 500;
+    for (int i = 0; i < kLoads; ++i) simulator->Call(Message(0, "loadRewardedVideo", {"p" + std::to_string(i)}));
+    runtime.RunFrames(1); // every "ready" is due: the simulator's thread starts handing them over
+    simulator.reset();    // in the middle of those deliveries
+    const int delivered = *counter;
+    counter.reset(); // a delivery from here on would touch freed memory
+    EXPECT_LE(delivered, kLoads);
 }

@@ -121,3 +121,17 @@ TEST(Cancellation, CallbacksRunNewestFirstAndOnceOnly) {
     auto e = cts.Token().Register([&] { late = true; });
     EXPECT_TRUE(late);
 }
+
+TEST(Subject, AnObserverMayEndItsOwnSubscriptionWhileItRuns) {
+    Subject<int> subject;
+    auto held = std::make_shared<std::vector<int>>();
+    Subscription own;
+    own = subject.Subscribe([held, &own](const int& v) {
+        own.Dispose(); // frees the subscription's entry; this closure must outlive the call
+        held->push_back(v);
+    });
+    subject.OnNext(1);
+    subject.OnNext(2);
+    EXPECT_EQ(*held, std::vector<int>{1});
+    EXPECT_EQ(held.use_count(), 1);
+}

@@ -17,6 +17,7 @@ public:
     bool isPopup = false;
     int uiLayer = 0;
     Node* button = nullptr;
+    TestPage* peer = nullptr;
     bool buttonKnownAtAwake = false;
     int awakeCount = 0;
 
@@ -24,6 +25,7 @@ public:
         isPopup = p.value("_isPopup", false);
         uiLayer = p.value("_uiLayer", 0);
         button = LayoutNode(p.value("_button", ""));
+        if (auto it = p.find("_peer"); it != p.end()) peer = LayoutComponent<TestPage>(it->get<std::string>());
     }
 
 protected:
@@ -63,7 +65,7 @@ TEST(Layouts, MissingPiecesAreLoggedAndTheRestLoads) {
     FakeTimeRuntime runtime;
     LogCapture log(true);
     auto doc = Parse(R"({"name": "Row", "components": [
-          {"type": "Nope.Missing"}, {"type": "Test.Page", "_button": "content/missing"}],
+          {"type": "Nope.Missing"}, {"type": "Test.Page", "_button": "content/missing", "_peer": "label"}],
         "children": [{"name": "content", "rect": {"size": "wide"}}, {"name": "label"}]})");
     Node* row = Layouts::Instantiate(doc, *doc, nullptr, "Train/TrainItem");
     ASSERT_NE(row, nullptr);
@@ -71,6 +73,7 @@ TEST(Layouts, MissingPiecesAreLoggedAndTheRestLoads) {
     EXPECT_NE(row->GetComponent<TestPage>(), nullptr);
     EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "Layout Train/TrainItem: unknown component type \"Nope.Missing\" on Row"));
     EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "names a missing element \"content/missing\""));
+    EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "Test.Page on Row expects a Test.Page at \"label\"")); // by its name
 }
 
 TEST(Layouts, ClonesRebuildFromTheLayout) {

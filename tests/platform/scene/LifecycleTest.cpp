@@ -149,6 +149,28 @@ TEST(Lifecycle, CallbacksMayDestroyWhatTheLoopIsWalking) {
     EXPECT_EQ(events, (Events{"b.Awake", "b.OnEnable", "b.Start", "b.OnDisable", "b.OnDestroy"}));
 }
 
+// A component that, as it goes, builds a child of its node with a recorder on it.
+class BuildsOnDestroy : public Component {
+public:
+    Events* events = nullptr;
+
+protected:
+    void OnDestroy() override { Node::Create("late", &GetNode())->AddComponent<Recorder>(events, "late"); }
+};
+
+TEST(Lifecycle, WhatDestroyCallbacksBuildUnderTheDyingNodeIsDestroyedToo) {
+    Events events;
+    FakeTimeRuntime runtime;
+    Node* page = Node::Create("page");
+    page->AddComponent<BuildsOnDestroy>()->events = &events;
+    runtime.RunFrames(1);
+    Object::Destroy(page);
+    runtime.RunFrames(1);
+    // It woke up as it was made, so it is also told that it goes.
+    EXPECT_EQ(events, (Events{"late.Awake", "late.OnEnable", "late.OnDisable", "late.OnDestroy"}));
+    EXPECT_EQ(SceneGraph::Current().ActiveScene().RootCount(), 0);
+}
+
 class Thrower : public Component {
 protected:
     void Awake() override { throw std::runtime_error("broken"); }

@@ -58,6 +58,39 @@ TEST(Canvases, ScaleWithTheScreenAndExpand) {
     }
 }
 
+// A page that, as it goes, builds something under itself: what it builds goes with it without
+// ever being disabled, and must leave nothing behind in the UI.
+class BuildsOnDestroy : public Component {
+protected:
+    void OnDestroy() override { Node::Create("late", &GetNode())->AddComponent<Canvas>(); }
+};
+
+TEST(Canvases, ACanvasMadeUnderADyingNodeLeavesNothingBehind) {
+    UiFixture ui;
+    Node* page = UiFixture::MakeImage("page", ui.canvasNode, {360, 640}, {200, 200});
+    page->AddComponent<BuildsOnDestroy>();
+    ui.driver.RunFrames(1);
+    size_t canvases = UiSystem::Current().Canvases().size();
+    Object::Destroy(page);
+    ui.driver.RunFrames(2);
+    EXPECT_EQ(UiSystem::Current().Canvases().size(), canvases);
+    EXPECT_FALSE(EventSystem::current()->Raycast({360, 640}).node);
+}
+
+// A scene may hang its canvas under a plain node of any size and place: the canvas still covers
+// the screen, as the pointer and the renderer expect.
+TEST(Canvases, ARootCanvasCoversTheScreenWhereverItsParentIs) {
+    UiFixture ui;
+    Node* holder = Node::Create("UIRoot");
+    holder->SetAnchoredPosition({20, 30}); // and its default 100 x 100 rectangle
+    Node* canvas = UiFixture::MakeCanvas("Canvas_Popup", 5);
+    canvas->SetParent(holder);
+    Node* button = UiFixture::MakeImage("button", canvas, {360, 640}, {100, 100});
+    ui.driver.RunFrames(1);
+    EXPECT_EQ(canvas->WorldBounds(), (Rect{0, 0, 720, 1280}));
+    EXPECT_EQ(EventSystem::current()->Raycast({360, 640}).node.Get(), button);
+}
+
 TEST(Raycasts, GoTopDownAndRespectWhatBlocks) {
     UiFixture ui;
     Node* below = UiFixture::MakeImage("below", ui.canvasNode, {360, 640}, {200, 200});
@@ -146,6 +179,52 @@ TEST(PointerEvents, ANodeDestroyedMidPressHearsNothingMore) {
     ui.driver.RunFrames(1);
     // The press went with its node: what is below now hears only the pointer passing over it.
     EXPECT_EQ(belowRecorder->events, (Events{"enter", "exit"}));
+}
+
+// Input waits for the frame's update, so a slow frame can bring a double tap at once. A popup
+// that the first tap closes is gone for the second one, though it lives to the end of the frame.
+TEST(PointerEvents, AClosingPopupTakesNoSecondTapOfTheSameFrame) {
+    UiFixture ui;
+    Node* below = UiFixture::MakeImage("below", ui.canvasNode, {360, 640}, {400, 400});
+    auto* belowRecorder = below->AddComponent<PointerRecorder>();
+    Node* popup = Node::Create("popup", ui.canvasNode);
+    popup->SetAnchors({0, 0}, {1, 1});
+    popup->SetSizeDelta({0, 0});
+    Node* close = UiFixture::MakeImage("close", popup, {360, 640}, {200, 100});
+    int clicks = 0;
+    auto sub = close->AddComponent<Button>()->OnClickAsObservable().Subscribe([&] {
+        ++clicks;
+        Object::Destroy(popup);
+    });
+    ui.driver.RunFrames(1);
+    auto& input = UiSystem::Current();
+    for (int tap = 0; tap < 2; ++tap) {
+        input.QueuePointer({PointerAction::Down, {360, 640}, 0});
+        input.QueuePointer({PointerAction::Up, {360, 640}, 0});
+    }
+    ui.driver.RunFrames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(belowRecorder->events, (Events{"enter", "down", "up", "click", "exit"})); // the second tap
+}
+
+TEST(PointerEvents, QuickPressesOfOneElementCountUp) {
+    UiFixture ui;
+    Node* target = UiFixture::MakeImage("target", ui.canvasNode, {360, 640}, {200, 100});
+    Node* other = UiFixture::MakeImage("other", ui.canvasNode, {100, 100}, {100, 100});
+    std::vector<int> counts;
+    struct Counter : Component, IPointerClickHandler {
+        std::vector<int>* counts = nullptr;
+        void OnPointerClick(PointerEventData& data) override { counts->push_back(data.clickCount); }
+    };
+    target->AddComponent<Counter>()->counts = &counts;
+    other->AddComponent<Counter>()->counts = &counts;
+    ui.driver.Tap(*target);
+    ui.driver.Tap(*target);
+    ui.driver.Tap(*target);
+    ui.driver.Tap(*other); // another element starts over
+    ui.driver.RunFor(0.5);
+    ui.driver.Tap(*other); // and so does a pause
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 1, 1}));
 }
 
 TEST(PointerEvents, AClickThatEndsADragOnTheSameHandlerStillClicks) {

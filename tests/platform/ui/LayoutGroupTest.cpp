@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RichText.h"
@@ -116,6 +119,43 @@ TEST(LayoutGroups, FittersGrowWithTheirContentDeepestFirst) {
     label->SetText("line one\nline two\nline three");
     ui.driver.RunFrames(1);
     EXPECT_FLOAT_EQ(panel->Size().y, 3 * 20 * 1.2f + 100);
+}
+
+// Layouts come from files: a grid with empty cells or an absurd constraint still arranges its
+// children somewhere on screen.
+TEST(LayoutGroups, GridsWithDegenerateSettingsStillArrange) {
+    using Constraint = GridLayoutGroup::Constraint;
+    struct Case {
+        const char* what;
+        Vector2 cellSize, spacing;
+        Constraint constraint;
+        int count;
+    } cases[] = {
+        {"empty cells", {0, 0}, {0, 0}, Constraint::Flexible, 2},
+        {"negative spacing eats the cells", {10, 10}, {-10, -10}, Constraint::Flexible, 2},
+        {"a huge column count", {100, 50}, {0, 0}, Constraint::FixedColumnCount, std::numeric_limits<int>::max()},
+        {"a huge row count", {100, 50}, {0, 0}, Constraint::FixedRowCount, std::numeric_limits<int>::max()},
+        {"no count, set by code", {100, 50}, {0, 0}, Constraint::FixedRowCount, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiFixture ui;
+        Node* panel = Panel(ui);
+        auto* grid = panel->AddComponent<GridLayoutGroup>();
+        grid->cellSize = c.cellSize;
+        grid->spacing = c.spacing;
+        grid->constraint = c.constraint;
+        grid->constraintCount = c.count;
+        std::vector<Node*> cells;
+        for (int i = 0; i < 5; ++i) cells.push_back(Child(panel, "cell" + std::to_string(i), {1, 1}));
+        LayoutRebuilder::ForceRebuildImmediate(*panel);
+        for (Node* cell : cells) {
+            Rect r = cell->WorldBounds();
+            EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y)) << cell->Name();
+            EXPECT_EQ(r.size(), c.cellSize) << cell->Name();
+        }
+        EXPECT_TRUE(std::isfinite(grid->PreferredWidth()) && std::isfinite(grid->PreferredHeight()));
+    }
 }
 
 } // namespace

@@ -101,6 +101,54 @@ TEST(RecyclingViews, GridsPlaceCellsInRows) {
     EXPECT_EQ(grid->CreatedItemCount(), 15);
 }
 
+// A provider may change the count while it fills a row, as a list that loads more when its last
+// row comes into view does.
+TEST(RecyclingViews, AProviderMayChangeTheCountWhileItFills) {
+    struct Case {
+        const char* what;
+        int start, changeTo;
+        std::vector<int> shown;
+    } cases[] = {
+        {"more rows", 3, 13, {0, 1, 2, 3, 4}},
+        {"fewer rows", 5, 2, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiFixture ui;
+        Node* view = MakeView(ui, "RecyclingListView", "");
+        auto* list = view->GetComponent<RecyclingListView>();
+        Provider provider;
+        bool changed = false;
+        list->InitListView(c.start, [&](RecyclingView& v, int i) {
+            Node* row = provider(v, i);
+            if (i == c.start - 1 && !changed) {
+                changed = true;
+                v.SetListItemCount(c.changeTo, false);
+            }
+            return row;
+        });
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(list->ItemCount(), c.changeTo);
+        EXPECT_EQ(list->ShownIndices(), c.shown);
+        EXPECT_EQ(list->GetScrollRect()->content->Size().y, c.changeTo * 100);
+        ui.driver.RunFrames(1);
+        EXPECT_EQ(list->ShownIndices(), c.shown);
+    }
+}
+
+TEST(RecyclingViews, ARowDestroyedByItsPageIsMadeAgain) {
+    UiFixture ui;
+    Node* view = MakeView(ui, "RecyclingListView", "");
+    auto* list = view->GetComponent<RecyclingListView>();
+    Provider provider;
+    list->InitListView(10, [&provider](RecyclingView& v, int i) { return provider(v, i); });
+    Object::Destroy(list->GetShownItemByIndex(2));
+    ui.driver.RunFrames(2);
+    ASSERT_NE(list->GetShownItemByIndex(2), nullptr);
+    EXPECT_EQ(ui.driver.Text(*list->GetShownItemByIndex(2)->Find("label_txtpro")), "row 2");
+    EXPECT_EQ(list->ShownIndices(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
 TEST(RecyclingViews, AMissingTemplateIsLogged) {
     UiFixture ui;
     LogCapture log(true);
