@@ -1,8 +1,6 @@
 #include "app/star/Game.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/star/Script.h"
 #include "platform/assets/AssetDatabase.h"
@@ -47,18 +45,14 @@ void Step(Engine::Runtime& runtime, Engine::Shell& shell) {
 }
 
 int RunScript(const GameOptions& options, Engine::FakeTimeRuntime& runtime, Engine::Shell& shell) {
-    std::ifstream file(options.script, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string name = std::filesystem::path(options.script).filename().string();
-    ParsedScript script = ParseScript(text.str(), name);
+    ParsedScript script = LoadScript(options.script);
     if (!script.error.empty()) {
         std::cerr << script.error << '\n';
         return 2;
     }
     Engine::UiDriver driver(runtime);
     ScriptRunner runner(driver, [&shell](const std::string& path) { return shell.SaveScreenshot(path); });
-    auto outcome = runner.Run(script.lines, name);
+    auto outcome = runner.Run(script.lines, script.name);
     if (outcome.failed) {
         std::cerr << outcome.message << '\n';
         return 1;
@@ -86,17 +80,8 @@ int RunScreenshot(const GameOptions& options, Engine::Runtime& runtime, Engine::
     return shell.SaveScreenshot(options.screenshot) ? 0 : 1;
 }
 
-} // namespace
-
-int RunGame(const GameOptions& options) {
-    SceneLocation scene = LocateScene(options.scene);
-    auto runtime = MakeRuntime(options);
-    if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
-    Engine::Application::SetNativeSdkMode(options.nativeSdk);
-    if (!options.baseUrl.empty()) Star::Server::ServerSettings::SetCommandLineBaseUrl(options.baseUrl);
-    if (!scene.root.empty()) Engine::AssetDatabase::Current().SetRoot(scene.root);
-    runtime->RunStartupHooks();
-
+// Opens the shell, loads the scene and runs what the command line asks for; the exit code.
+int Play(const GameOptions& options, const std::string& sceneKey, Engine::Runtime& runtime) {
     Engine::ShellOptions shellOptions;
     shellOptions.offscreen = options.offscreen;
     if (options.offscreen) shellOptions.width = 720, shellOptions.height = 1280;
@@ -111,19 +96,32 @@ int RunGame(const GameOptions& options) {
 
     Engine::Lifetime lifetime;
     SceneLoad load;
-    LoadScene(scene.key, &load).Forget(lifetime.Token());
-    while (!load.done && !Engine::Application::IsQuitRequested()) Step(*runtime, *shell);
+    LoadScene(sceneKey, &load).Forget(lifetime.Token());
+    while (!load.done && !Engine::Application::IsQuitRequested()) Step(runtime, *shell);
     if (load.done && !load.ok) {
-        std::cerr << "No scene \"" << scene.key << "\" in " << Engine::AssetDatabase::Current().Root().string() << "/keyed\n";
+        std::cerr << "No scene \"" << sceneKey << "\" in " << Engine::AssetDatabase::Current().Root().string() << "/keyed\n";
         return 2;
     }
 
-    int code = 0;
-    if (!options.script.empty()) code = RunScript(options, static_cast<Engine::FakeTimeRuntime&>(*runtime), *shell);
-    else if (!options.screenshot.empty()) code = RunScreenshot(options, *runtime, *shell);
-    else
-        while (!Engine::Application::IsQuitRequested()) Step(*runtime, *shell);
-    // The quit notice saves what the game keeps (settings, records) before the engine ends.
+    if (!options.script.empty()) return RunScript(options, static_cast<Engine::FakeTimeRuntime&>(runtime), *shell);
+    if (!options.screenshot.empty()) return RunScreenshot(options, runtime, *shell);
+    while (!Engine::Application::IsQuitRequested()) Step(runtime, *shell);
+    return 0;
+}
+
+} // namespace
+
+int RunGame(const GameOptions& options) {
+    SceneLocation scene = LocateScene(options.scene);
+    auto runtime = MakeRuntime(options);
+    if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
+    Engine::Application::SetNativeSdkMode(options.nativeSdk);
+    if (!options.baseUrl.empty()) Star::Server::ServerSettings::SetCommandLineBaseUrl(options.baseUrl);
+    if (!scene.root.empty()) Engine::AssetDatabase::Current().SetRoot(scene.root);
+    runtime->RunStartupHooks();
+    int code = Play(options, scene.key, *runtime);
+    // However the run ended, the quit notice saves what the game keeps (settings, records)
+    // before the engine ends.
     Engine::Application::NotifyQuit();
     return code;
 }

@@ -9,8 +9,9 @@
 namespace Star::App {
 namespace {
 
+// Exactly `digits` decimal digits at `at` (no sign).
 bool ReadInt(std::string_view text, size_t at, size_t digits, int& out) {
-    if (at + digits > text.size()) return false;
+    if (at + digits > text.size() || digits == 0 || text[at] == '-') return false;
     auto [end, error] = std::from_chars(text.data() + at, text.data() + at + digits, out);
     return error == std::errc() && end == text.data() + at + digits;
 }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <map>
 
 #include "platform/runtime/Application.h"
@@ -69,12 +73,25 @@ bool ReadSeconds(const std::string& text, double& out) {
     return error == std::errc() && end == text.data() + text.size() && out >= 0 && std::isfinite(out);
 }
 
+// The frames a frames or wait line runs: a wait is whole frames of 1/60 s, at least its seconds.
+int FrameCount(const ScriptLine& line) {
+    if (line.command == "frames") {
+        int count = 0;
+        ReadCount(line.arguments[0], count);
+        return count;
+    }
+    double seconds = 0;
+    ReadSeconds(line.arguments[0], seconds);
+    double frames = std::ceil(seconds * 60 - 1e-6);
+    return frames >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(frames);
+}
+
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 
 } // namespace
 
 ParsedScript ParseScript(std::string_view text, std::string_view name) {
-    ParsedScript out;
+    ParsedScript out{std::string(name), {}, {}};
     int number = 0;
     for (size_t start = 0; start <= text.size(); ++number) {
         size_t end = std::min(text.find('\n', start), text.size());
@@ -113,6 +130,20 @@ ParsedScript ParseScript(std::string_view text, std::string_view name) {
     return out;
 }
 
+ParsedScript LoadScript(const std::string& file) {
+    std::string name = std::filesystem::path(file).filename().string();
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    bool read = static_cast<bool>(in);
+    try {
+        if (read) text.assign(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::ios_base::failure&) { // a read error; an empty file is an empty script
+        read = false;
+    }
+    if (!read) return {name, {}, name + ": the script cannot be read"};
+    return ParseScript(text, name);
+}
+
 ScriptRunner::Outcome ScriptRunner::Run(const std::vector<ScriptLine>& lines, std::string_view name) {
     Outcome outcome;
     for (const ScriptLine& line : lines) {
@@ -135,15 +166,9 @@ ScriptRunner::Outcome ScriptRunner::Run(const std::vector<ScriptLine>& lines, st
 std::string ScriptRunner::Execute(const ScriptLine& line, bool& quit) {
     const std::string& command = line.command;
     const auto& args = line.arguments;
-    auto quitting = [] { return Engine::Application::IsQuitRequested(); };
-    if (command == "frames") {
-        int count = 0;
-        ReadCount(args[0], count);
-        for (int i = 0; i < count && !quitting(); ++i) driver_.RunFrames(1);
-    } else if (command == "wait") {
-        double seconds = 0;
-        ReadSeconds(args[0], seconds);
-        driver_.RunUntil(quitting, seconds);
+    if (command == "frames" || command == "wait") {
+        int count = FrameCount(line);
+        for (int i = 0; i < count && !Engine::Application::IsQuitRequested(); ++i) driver_.RunFrames(1);
     } else if (command == "tap") {
         Engine::Node* node = driver_.Find(args[0]);
         if (!node) return "no element at " + args[0];

@@ -1,7 +1,7 @@
 #pragma once
 // Script mode: the headless UI driver as text, one command a line ("#" starts a comment line):
 //   frames N                 run N frames
-//   wait SECONDS             run game time for that many seconds
+//   wait SECONDS             run that many seconds of frames (1/60 s each, rounded up)
 //   tap PATH                 tap the element at PATH (its first segment a scene root)
 //   expect-text PATH TEXT    the label at PATH shows TEXT (tags left out); TEXT is the rest of
 //                            the line, or a "quoted" text
@@ -29,12 +29,14 @@ struct ScriptLine {
 };
 
 struct ParsedScript {
+    std::string name; // for messages ("smoke.txt:3: ...")
     std::vector<ScriptLine> lines;
     std::string error; // empty when every line is a command
 };
 
-// `name` is the script's name for messages ("smoke.txt:3: ...").
 ParsedScript ParseScript(std::string_view text, std::string_view name);
+// Reads and parses a script file, named by its file name; a file that cannot be read is an error.
+ParsedScript LoadScript(const std::string& file);
 
 class ScriptRunner {
 public:

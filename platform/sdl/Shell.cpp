@@ -90,7 +90,7 @@ Shell::Shell(ShellOptions options) : options_(std::move(options)) {
     if (!options_.offscreen) {
         hooks_.push_back(runtime.Loop().AddCallback(PlayerLoopTiming::Initialization, [this] { PumpEvents(); }, LoopOrder::Input));
         hooks_.push_back(SceneGraph::Current().AddRenderHook([this] {
-            if (NowMs() - lastPresent_ >= kPresentIntervalMs) Render();
+            if (paced_ || NowMs() - lastPresent_ >= kPresentIntervalMs) Render();
         }));
     }
 }
@@ -233,6 +233,8 @@ void Shell::Draw() {
 }
 
 void Shell::Present() {
+    ++presents_;
+    paced_ = false;
     if (!window_) {
         SDL_RenderFlush(renderer_); // the surface holds the frame
         return;
@@ -292,7 +294,9 @@ bool Shell::SaveScreenshot(const std::string& path) {
 }
 
 void Shell::PaceFrame() {
-    if (vsync_) return;
+    paced_ = true;
+    // Paced by the clock with vsync too: SDL's software renderer reports vsync but its present
+    // does not wait for the display. Where the present does wait, it leaves little to wait here.
     const std::uint64_t frequency = SDL_GetPerformanceFrequency(), frame = frequency / 60;
     std::uint64_t now = SDL_GetPerformanceCounter();
     std::uint64_t due = lastPace_ + frame;

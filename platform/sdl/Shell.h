@@ -6,8 +6,8 @@
 //
 // Every frame the shell reads SDL's events at the start of the frame (Initialization, before
 // everything) and draws at the render step of PostLateUpdate. A window draws at most ~60 times a
-// real second, so a fake clock can run frames faster than they can be shown; offscreen, the
-// surface is drawn only when a picture is asked for.
+// real second, so a fake clock can run frames faster than they can be shown, and every frame
+// paced for the real clock; offscreen, the surface is drawn only when a picture is asked for.
 //
 // The UI is laid out for a 720 x 1280 portrait screen; the window shows the largest area of that
 // aspect that fits (letterboxed), and that area is the engine's Screen.
@@ -57,8 +57,11 @@ public:
     // A hash of the current frame's pixels: equal hashes mean the screen did not change.
     std::uint64_t FrameFingerprint();
 
-    // Without vsync, waits until 1/60 s of real time has passed since the last call.
+    // Paces a frame of the real clock: waits until 1/60 s of real time has passed since the
+    // last call, and the frame is shown.
     void PaceFrame();
+    // How many frames have been shown (or flushed to the offscreen surface) so far.
+    std::uint64_t PresentCount() const { return presents_; }
 
     // Where the engine's screen sits in the target (pixels, y down).
     SDL_Rect Viewport() const { return viewport_; }
@@ -89,7 +92,8 @@ private:
     bool minimised_ = false, focused_ = true, paused_ = false;
     std::map<SDL_FingerID, int> fingers_;
     std::set<int> pressesTaken_; // pointers whose press the native overlay took
-    std::uint64_t lastPresent_ = 0, lastPace_ = 0;
+    std::uint64_t lastPresent_ = 0, lastPace_ = 0, presents_ = 0;
+    bool paced_ = false; // the coming frame is paced, so it is shown
     std::vector<Subscription> hooks_;
 };
 

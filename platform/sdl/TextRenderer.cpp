@@ -83,7 +83,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::vector<std::string> font
 
 TextRenderer::~TextRenderer() {
     cache_.clear();
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [file, open] : fonts_) TTF_CloseFont(open.font);
 }
 
 const std::string& TextRenderer::DefaultFontFile() {
@@ -116,19 +116,32 @@ std::string TextRenderer::FontFileOf(const RichText& label) {
 
 TTF_Font* TextRenderer::Font(const std::string& file, int pixelSize) {
     if (file.empty() || unreadableFonts_.count(file)) return nullptr;
-    auto key = std::make_pair(file, pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pixelSize, 0);
-    if (!font) {
-        Debug::LogWarning("Renderer: cannot read the font " + file + ": " + SdlError());
-        unreadableFonts_[file] = true;
-        return nullptr;
+    auto it = fonts_.find(file);
+    if (it == fonts_.end()) {
+        TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pixelSize, 0);
+        if (!font) {
+            Debug::LogWarning("Renderer: cannot read the font " + file + ": " + SdlError());
+            unreadableFonts_[file] = true;
+            return nullptr;
+        }
+        return fonts_.emplace(file, OpenFont{font, pixelSize}).first->second.font;
     }
-    fonts_[key] = font;
-    return font;
+    OpenFont& open = it->second;
+    if (open.pixelSize != pixelSize) {
+        if (TTF_SetFontSize(open.font, pixelSize) != 0) {
+            Debug::LogWarning("Renderer: the font " + file + " has no size " + std::to_string(pixelSize) + ": " + SdlError());
+            return nullptr;
+        }
+        open.pixelSize = pixelSize;
+    }
+    return open.font;
 }
 
-TextRenderer::Block TextRenderer::Render(TTF_Font* font, const std::vector<TextSpan>& spans, float wrapWidth, int column) {
+TextRenderer::Block TextRenderer::Render(const std::string& file, int pixelSize, const std::vector<TextSpan>& spans,
+                                         float wrapWidth, int column) {
+    Block block;
+    TTF_Font* font = Font(file, pixelSize);
+    if (!font) return block;
     std::string text;
     std::vector<size_t> spanEnds;
     for (auto& span : spans) {
@@ -140,7 +153,7 @@ TextRenderer::Block TextRenderer::Render(TTF_Font* font, const std::vector<TextS
         auto [it, added] = advances.try_emplace(c, 0.f);
         if (added) {
             int minx, maxx, miny, maxy, adv = 0;
-            if (c <= 0xFFFF && TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &adv) == 0) it->second = static_cast<float>(adv);
+            if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &adv) == 0) it->second = static_cast<float>(adv);
         }
         return it->second;
     };
@@ -148,7 +161,6 @@ TextRenderer::Block TextRenderer::Render(TTF_Font* font, const std::vector<TextS
     float widest = 0;
     for (auto& line : lines) widest = std::max(widest, line.width);
     int lineSkip = TTF_FontLineSkip(font);
-    Block block;
     block.width = static_cast<int>(std::ceil(widest));
     block.height = lineSkip * static_cast<int>(lines.size());
     if (block.width <= 0 || block.height <= 0) return block;
@@ -193,32 +205,33 @@ void TextRenderer::Draw(const RichText& label, float alpha, int targetHeight) {
     if (scale <= 0 || label.fontSize <= 0) return;
     int pixelSize = std::max(1, static_cast<int>(std::lround(label.fontSize * scale)));
     std::string file = FontFileOf(label);
-    TTF_Font* font = Font(file, pixelSize);
-    if (!font) return;
     Rect r = node.GetRect();
     float wrapWidth = label.enableWordWrapping ? r.width * scale : 0;
     int column = static_cast<int>(label.alignment) % 3, row = static_cast<int>(label.alignment) / 3;
 
-    Block uncached;
-    Block* block = &uncached;
-    if (cacheEnabled_) {
-        std::string key = CacheKey(file, pixelSize, wrapWidth, column, label.Spans());
-        auto it = cache_.find(key);
-        if (it == cache_.end()) it = cache_.emplace(std::move(key), Render(font, label.Spans(), wrapWidth, column)).first;
-        block = &it->second;
-        block->lastFrame = frame_;
-    } else {
-        uncached = Render(font, label.Spans(), wrapWidth, column);
-    }
-    if (!block->texture) return;
+    const Block& block = BlockFor(file, pixelSize, label.Spans(), wrapWidth, column);
+    if (!block.texture) return;
 
-    float w = static_cast<float>(block->width) / scale, h = static_cast<float>(block->height) / scale;
+    float w = static_cast<float>(block.width) / scale, h = static_cast<float>(block.height) / scale;
     float x = column == 0 ? r.xMin() : column == 1 ? r.center().x - w / 2 : r.xMax() - w;
     float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + h / 2 : r.yMin() + h;
     const Vector2 corners[4] = {{x, top}, {x + w, top}, {x + w, top - h}, {x, top - h}}; // from the top-left, clockwise
     Vector2 screen[4];
     for (int i = 0; i < 4; ++i) screen[i] = m.MultiplyPoint(corners[i]);
-    DrawBlock(*block, screen, alpha, targetHeight, m.b == 0 && m.c == 0);
+    DrawBlock(block, screen, alpha, targetHeight, m.b == 0 && m.c == 0);
+}
+
+const TextRenderer::Block& TextRenderer::BlockFor(const std::string& file, int pixelSize, const std::vector<TextSpan>& spans,
+                                                  float wrapWidth, int column) {
+    if (!cacheEnabled_) {
+        uncached_ = Render(file, pixelSize, spans, wrapWidth, column);
+        return uncached_;
+    }
+    std::string key = CacheKey(file, pixelSize, wrapWidth, column, spans);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) it = cache_.emplace(std::move(key), Render(file, pixelSize, spans, wrapWidth, column)).first;
+    it->second.lastFrame = frame_;
+    return it->second;
 }
 
 // Draws the block's texture over the quad (engine screen space). Unrotated text snaps to whole
@@ -235,20 +248,18 @@ void TextRenderer::DrawBlock(const Block& block, const Vector2 corners[4], float
     }
     SDL_Vertex v[4];
     const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    float dx = 0, dy = 0;
-    for (int i = 0; i < 4; ++i)
-        v[i] = {{corners[i].x + dx, static_cast<float>(targetHeight) - corners[i].y + dy}, tint, uv[i]};
+    for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, static_cast<float>(targetHeight) - corners[i].y}, tint, uv[i]};
     const int indices[6] = {0, 1, 2, 2, 3, 0};
     SDL_RenderGeometry(renderer_, block.texture.get(), v, 4, indices, 6);
 }
 
 void TextRenderer::DrawCentred(std::string_view text, int pixelSize, Color color, SDL_FRect area) {
-    TTF_Font* font = Font(DefaultFontFile(), std::max(1, pixelSize));
-    if (!font || text.empty()) return;
-    Block block = Render(font, {{std::string(text), color}}, 0, 1);
+    if (text.empty()) return;
+    const Block& block = BlockFor(DefaultFontFile(), std::max(1, pixelSize), {{std::string(text), color}}, 0, 1);
     if (!block.texture) return;
     float x = area.x + (area.w - static_cast<float>(block.width)) / 2, y = area.y + (area.h - static_cast<float>(block.height)) / 2;
     SDL_FRect to{std::round(x), std::round(y), static_cast<float>(block.width), static_cast<float>(block.height)};
+    SDL_SetTextureAlphaMod(block.texture.get(), 255); // a label may share the texture
     SDL_RenderCopyF(renderer_, block.texture.get(), nullptr, &to);
 }
 

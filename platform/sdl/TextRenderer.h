@@ -32,7 +32,7 @@ public:
     // target of height `targetHeight`), its colours times `alpha`.
     void Draw(const RichText& label, float alpha, int targetHeight);
     // One line of text centred in a rectangle of the render target (pixels, y down), for the
-    // shell's own overlays.
+    // shell's own overlays; kept in the text cache as labels are.
     void DrawCentred(std::string_view text, int pixelSize, Color color, SDL_FRect area);
 
     // Off: every label is rendered again each time it is drawn (for measurements).
@@ -56,19 +56,32 @@ private:
         std::int64_t lastFrame = 0;
     };
 
+    struct OpenFont {
+        TTF_Font* font;
+        int pixelSize;
+    };
+
+    // The file's font set to that size, or null (logged). Each file is opened once and sized as
+    // it is used, so the answer holds until the next call.
     TTF_Font* Font(const std::string& file, int pixelSize);
     std::string FontFileOf(const RichText& label);
-    Block Render(TTF_Font* font, const std::vector<TextSpan>& spans, float wrapWidth, int column);
+    // The spans in the font `file` at `pixelSize`; no texture when there is no such font.
+    Block Render(const std::string& file, int pixelSize, const std::vector<TextSpan>& spans, float wrapWidth, int column);
+    // The spans' texture from the text cache, kept there for this frame (rendered now when the
+    // cache is off).
+    const Block& BlockFor(const std::string& file, int pixelSize, const std::vector<TextSpan>& spans, float wrapWidth,
+                          int column);
     void DrawBlock(const Block& block, const Vector2 corners[4], float alpha, int targetHeight, bool snap);
 
     SDL_Renderer* renderer_;
     std::vector<std::string> fontFolders_, fontFiles_;
     bool defaultResolved_ = false;
     std::string defaultFont_;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::string, OpenFont> fonts_;
     std::map<std::string, bool> unreadableFonts_;
     std::map<std::string, std::string> labelFonts_; // a label's font path to its file (empty: none)
     std::unordered_map<std::string, Block> cache_;
+    Block uncached_; // the last block drawn with the cache off
     bool cacheEnabled_ = true;
     std::int64_t frame_ = 0;
     std::int64_t rendered_ = 0;

@@ -26,7 +26,8 @@ TEST(StartTime, ReadsIsoTimesWithTheirZones) {
         EXPECT_EQ(parsed->offsetSeconds, c.offsetSeconds) << c.text;
     }
     for (const char* bad : {"", "2026-01-01", "2026-13-01T00:00Z", "2025-02-29T00:00Z", "2026-01-01T24:00Z",
-                            "2026-01-01T00:00:00+8", "2026-01-01T00:00:00Zjunk", "tomorrow"})
+                            "2026-01-01T00:00:00+8", "2026-01-01T00:00:00Zjunk", "tomorrow", "2026-01-01T-1:00Z",
+                            "2026-01-01T00:-5Z", "2026-01-01T00:00:-1Z", "2026-01-01T00:00+-1:00"})
         EXPECT_FALSE(ParseStartTime(bad)) << bad;
 }
 

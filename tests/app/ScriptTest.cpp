@@ -158,6 +158,23 @@ TEST_F(Scripts, APassingScriptTapsWaitsChecksAndTakesAScreenshot) {
     EXPECT_EQ(png->h, 640);
 }
 
+// A wait is whole frames of 1/60 s: exactly that much time, wherever the clock stands.
+TEST_F(Scripts, AWaitRunsExactlyItsSecondsOfFrames) {
+    struct Case {
+        int framesBefore;
+        const char* seconds;
+        int frames;
+    };
+    const Case cases[] = {{0, "0.5", 30}, {123, "1", 60}, {7, "2.5", 150}, {0, "0.01", 1}, {5, "0", 0}};
+    for (const Case& c : cases) {
+        runtime.RunFrames(c.framesBefore);
+        double start = runtime.Clock().RealtimeSinceStartup();
+        auto outcome = Run(std::string("wait ") + c.seconds + "\n");
+        EXPECT_FALSE(outcome.failed) << outcome.message;
+        EXPECT_NEAR(runtime.Clock().RealtimeSinceStartup() - start, c.frames / 60.0, 1e-9) << "wait " << c.seconds;
+    }
+}
+
 TEST_F(Scripts, TheFirstFailedLineStopsTheRunAndIsNamed) {
     struct Case {
         const char* failing;

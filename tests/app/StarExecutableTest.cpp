@@ -4,10 +4,14 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/sdl/SdlLibrary.h"
 #include "tests/support/SdlDummyDrivers.h"
@@ -75,6 +79,26 @@ TEST_F(StarExecutable, WhatCannotBeReadEndsWithTwo) {
     EXPECT_EQ(noScene.code, 2);
     EXPECT_NE(noScene.errors.find("No scene \"Nowhere/Nothing\""), std::string::npos) << noScene.errors;
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
+// Files that pass for a script on the command line but give no text: a read error, and a socket
+// that cannot be opened. Neither is an empty script that holds.
+TEST_F(StarExecutable, AScriptFileThatCannotBeReadEndsWithTwo) {
+    std::string socketPath = dir / "script.sock";
+    int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const std::string& file : {std::string("/proc/self/mem"), socketPath}) {
+        auto run = Star("--script '" + file + "'");
+        EXPECT_EQ(run.code, 2) << file << ": " << run.errors;
+        std::string name = std::filesystem::path(file).filename().string();
+        EXPECT_NE(run.errors.find(name + ": the script cannot be read"), std::string::npos) << run.errors;
+    }
+    ::close(socket);
 }
 
 TEST_F(StarExecutable, AScreenshotAfterSomeFramesShowsTheScene) {

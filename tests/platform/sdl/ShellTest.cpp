@@ -1,6 +1,8 @@
 // The shell's input, notices, native overlay and window, with SDL events made by the test.
 #include "tests/platform/sdl/SdlTestScreen.h"
 
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/native/NativePlatform.h"
@@ -10,6 +12,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/sdl/NativeAdLayer.h"
+#include "platform/sdl/TextRenderer.h"
 #include "platform/ui/Selectable.h"
 
 namespace Engine::Testing {
@@ -209,6 +212,31 @@ TEST_F(ShellInput, TheNativeBandDrawsAtItsScreenEdgesAndTakesPressesThere) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"left"}));
 }
 
+// What the native screen writes (the band's name, the overlay's title, placement, seconds and
+// ×) is rendered once, not again in every frame that shows it.
+TEST_F(ShellInput, TheNativeScreensTextsAreRenderedOnceWhileTheyStayTheSame) {
+    NativeSdkSimulator* simulator = OpenWithSimulator();
+    ASSERT_NE(simulator, nullptr);
+    TextRenderer& text = shell->Ui().Text();
+    auto framesRenderNothingNew = [&](const char* what) {
+        Capture();
+        auto rendered = text.RenderedCount();
+        for (int i = 0; i < 5; ++i) Capture();
+        EXPECT_EQ(text.RenderedCount(), rendered) << what;
+    };
+    CallAds(*simulator, "loadNative", {"ad_native", "", 0, 360, 320, 640});
+    CallAds(*simulator, "loadRewardedVideo", {"ad_unifiedrv"});
+    runtime.RunFor(2);
+    CallAds(*simulator, "showNative", {"ad_native", ""});
+    runtime.RunFrames(1);
+    ASSERT_TRUE(NativeAdLayer::Current().band);
+    framesRenderNothingNew("the band");
+    CallAds(*simulator, "showRewardedVideo", {"ad_unifiedrv"});
+    runtime.RunFrames(1);
+    ASSERT_TRUE(NativeAdLayer::Current().overlay);
+    framesRenderNothingNew("the video over the band");
+}
+
 // A real window on SDL's dummy video driver: drawn, read back and resized.
 TEST(ShellWindow, AWindowShowsTheScreenAndFollowsItsSize) {
     FakeTimeRuntime runtime;
@@ -241,6 +269,29 @@ TEST(ShellWindow, AWindowShowsTheScreenAndFollowsItsSize) {
     EXPECT_EQ(Screen::width(), 405);
     EXPECT_EQ(Screen::height(), 720);
     EXPECT_EQ(shell.Viewport().x, (800 - 405) / 2);
+}
+
+// On the real clock every paced frame is shown, 60 a second at most, whether or not the renderer
+// says it has vsync (SDL's software renderer says so and does not wait for the display): a loop
+// that neither shows its frames nor waits spins a core.
+TEST(ShellWindow, EveryPacedFrameOfTheRealClockIsShownAtSixtyASecond) {
+    Runtime runtime; // the system clock
+    for (bool vsync : {true, false}) {
+        SCOPED_TRACE(vsync ? "vsync" : "no vsync");
+        ShellOptions options;
+        options.audio = false;
+        options.vsync = vsync;
+        Shell shell(options);
+        std::uint64_t before = shell.PresentCount();
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 4; ++i) {
+            shell.PaceFrame();
+            runtime.Tick();
+        }
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(shell.PresentCount(), before + 4);
+        EXPECT_GE(took.count(), 3 / 60.0 - 0.003) << "three waits of 1/60 s between four frames";
+    }
 }
 
 } // namespace

@@ -164,6 +164,42 @@ TEST_F(Renderer, ALabelIsRenderedOnceWhileItStaysTheSame) {
     EXPECT_GT(text.RenderedCount(), uncached);
 }
 
+// Characters beyond the 16-bit range (a nickname's emoji) take their glyph's width like any
+// other: the font draws a box for them, and the text after them is not cut off.
+TEST_F(Renderer, CharactersBeyondSixteenBitsTakeTheirWidth) {
+    auto* label = SceneManager::GetActiveScene().FindRoot("Canvas")->Find("title_txtpro")->GetComponent<RichText>();
+    label->SetText("\U0001F600\U0001F600");
+    Capture();
+    EXPECT_GT(Count(60, 680, 660, 760, IsLight), 50) << "two boxes";
+    // Three characters of 40 units centred on x 360: the last one spans x 400..440.
+    label->SetText("奖\U0001F600励");
+    Capture();
+    EXPECT_GT(Count(402, 680, 440, 760, IsLight), 20) << "the character after the emoji";
+    EXPECT_EQ(Count(60, 680, 298, 760, IsLight), 0);
+    EXPECT_EQ(Count(442, 680, 660, 760, IsLight), 0);
+}
+
+int OpenFileCount() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
+// A label scaled through many sizes, as a popup growing in, is drawn at each pixel size with one
+// open font file: a font opened once per size would hold a file descriptor for each.
+TEST_F(Renderer, ALabelScaledThroughManySizesHoldsOneFontFileOpen) {
+    Node* title = SceneManager::GetActiveScene().FindRoot("Canvas")->Find("title_txtpro");
+    int before = OpenFileCount();
+    for (int i = 1; i <= 40; ++i) {
+        title->SetLocalScale({i / 40.f, i / 40.f, 1});
+        Capture();
+    }
+    EXPECT_LE(OpenFileCount() - before, 1);
+    EXPECT_GT(Count(60, 680, 660, 760, IsRed), 100) << "the label still draws at its full size";
+    title->SetLocalScale({0.5f, 0.5f, 1});
+    Capture();
+    EXPECT_GT(Count(210, 700, 510, 740, IsLight), 50) << "and at half size, in the middle";
+    EXPECT_EQ(Count(60, 680, 200, 760, IsLight), 0);
+}
+
 // A round avatar: the picture's quad becomes a disc (a fan of 32 triangles).
 class RoundAvatar : public MeshEffect {
 public:
