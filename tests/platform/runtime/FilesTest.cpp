@@ -2,20 +2,19 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <random>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Runtime.h"
+#include "tests/support/KilledWriter.h"
 #include "tests/support/TempDir.h"
 
 using namespace Engine;
@@ -113,31 +112,15 @@ TEST(Files, AKilledWriterLeavesACompleteFile) {
     auto path = dir / "record.txt";
     const std::string contents[2] = {std::string(24 * 1024, 'A') + "end-A", std::string(9 * 1024, 'B') + "end-B"};
     ASSERT_TRUE(Files::WriteAtomic(path, contents[0]));
-    std::mt19937 rng(12345);
+    StarTest::KilledWriter writer(12345);
     for (int round = 0; round < 200; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::close(ready[0]);
+        auto writeForever = [&](const std::function<void()>& wrote) {
             for (int i = 0;; ++i) {
-                if (!Files::WriteAtomic(path, contents[i % 2])) ::_exit(2);
-                if (i == 0) [[maybe_unused]] auto n = ::write(ready[1], "r", 1);
+                if (!Files::WriteAtomic(path, contents[i % 2])) return;
+                wrote();
             }
-        }
-        ::close(ready[1]);
-        char byte;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1); // the child has finished one write
-        ::close(ready[0]);
-        // Spin a random while so that the kill lands anywhere inside the next writes.
-        for (unsigned spin = std::uniform_int_distribution<unsigned>(0, 400000)(rng); spin > 0; --spin)
-            asm volatile("" ::: "memory");
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own in round " << round;
+        };
+        ASSERT_TRUE(writer.KillDuring(writeForever, 1)) << "round " << round;
         auto content = Files::ReadAll(path);
         ASSERT_TRUE(content) << "round " << round;
         ASSERT_TRUE(*content == contents[0] || *content == contents[1]) << "torn file in round " << round;
