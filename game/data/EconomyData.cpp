@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "game/data/RecordSave.h"
 #include "game/data/WriteBack.h"
 #include "platform/runtime/DateTime.h"
 
@@ -33,7 +34,7 @@ void EconomyData::RefreshDayCount() {
         DateTime::FromUnixMilliseconds(static_cast<std::int64_t>(lastRestTime)).ToLocalTime().Date() == DateTime::Today())
         return;
     lastRestTime = static_cast<double>(DateTime::UtcNow().ToUnixMilliseconds());
-    if (dayCountRc.Value() == kDayShootCount) Save(); // the count saves only when it changes
+    if (dayCountRc.Value() == kDayShootCount) SaveRecord(*this); // the count saves only when it changes
     else dayCountRc = kDayShootCount;
 }
 
@@ -41,7 +42,7 @@ void EconomyData::AddShoot(ShootInfo shoot, bool isRefresh) {
     if (!shootInfos) shootInfos.emplace();
     shootInfos->push_back(std::move(shoot));
     dayCountRc = dayCountRc.Value() - 1;
-    if (isRefresh) Save();
+    if (isRefresh) SaveRecord(*this);
 }
 
 void EconomyData::RemoveShoot(std::int32_t filmId) {
@@ -49,7 +50,7 @@ void EconomyData::RemoveShoot(std::int32_t filmId) {
     ++totalCount;
     auto it = std::find_if(shootInfos->begin(), shootInfos->end(), [filmId](const ShootInfo& s) { return s.FilmId() == filmId; });
     if (it != shootInfos->end()) shootInfos->erase(it);
-    Save();
+    SaveRecord(*this);
 }
 
 const ShootInfo* EconomyData::FindShootInfo(std::int32_t filmId) const {

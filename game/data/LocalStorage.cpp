@@ -21,7 +21,7 @@ void LocalStorage::Initialize() {
 }
 
 void LocalStorage::SaveAll() {
-    for (auto& [path, data] : Require()._dataDict) data->Save();
+    for (auto& [path, data] : Require()._dataDict) SaveRecord(*data);
 }
 
 bool LocalStorage::IsFirstDay() {

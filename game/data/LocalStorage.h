@@ -10,6 +10,7 @@
 #include "framework/core/Ossel.h"
 #include "framework/core/TypeRegistry.h"
 #include "framework/data/DataBase.h"
+#include "game/data/RecordSave.h"
 #include "game/data/EconomyData.h"
 #include "game/data/InvestData.h"
 #include "game/data/PlayerData.h"
@@ -81,7 +82,7 @@ std::shared_ptr<T> LocalStorage::GetData() {
 template <class T>
 void LocalStorage::SaveData() {
     auto& dict = Require()._dataDict;
-    if (auto it = dict.find(DataPathOf<T>()); it != dict.end()) it->second->Save();
+    if (auto it = dict.find(DataPathOf<T>()); it != dict.end()) SaveRecord(*it->second);
 }
 
 } // namespace Star::Data

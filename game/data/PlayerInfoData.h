@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/data/DataBase.h"
+#include "game/data/BigIntegerText.h"
 #include "game/data/Pet.h"
 #include "game/data/RosterMap.h"
 #include "server/ServerRecords.h"
@@ -107,6 +108,8 @@ private:
     void UpdateAndSavePetsInfo();
     void RefreshPetLists() const;
     void PackPetsData();
+    void RebuildLevelRecords();
+    ePetSex NearestSignedSex(std::int32_t lv, const std::vector<std::int32_t>& guessed) const;
     void PackOtherData();
     void BindValues();
     // Sets a field of a star through `field` and saves the roster when it changed.
@@ -116,7 +119,7 @@ private:
     // Stored fields.
     std::int32_t _uid = 0;
     bool _inited = false;
-    std::string _money = "0";
+    BigIntegerText _money{"0"};
     std::int32_t _cash = 0;
     std::int32_t _accountType = 0;
     std::string _name;
