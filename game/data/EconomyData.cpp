@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "game/data/GameClock.h"
 #include "game/data/RecordSave.h"
 #include "game/data/WriteBack.h"
 #include "platform/runtime/DateTime.h"
@@ -24,16 +25,16 @@ void EconomyData::OnLoad() {
     DataRecord::OnLoad();
     dayCountWriteBack_.Dispose();
     dayCountWriteBack_ = BindStored(dayCountRc, *this, dayCount);
-    RefreshDayCount();
 }
 
 void EconomyData::RefreshDayCount() {
     // A stamp outside the calendar (a damaged file) counts as never reset.
     const bool readable = std::abs(lastRestTime) < 2.5e14;
+    const DateTime now = GameClock::UtcNow();
     if (lastRestTime != 0 && readable &&
-        DateTime::FromUnixMilliseconds(static_cast<std::int64_t>(lastRestTime)).ToLocalTime().Date() == DateTime::Today())
+        GameClock::LocalDateOf(DateTime::FromUnixMilliseconds(static_cast<std::int64_t>(lastRestTime))) == GameClock::LocalDateOf(now))
         return;
-    lastRestTime = static_cast<double>(DateTime::UtcNow().ToUnixMilliseconds());
+    lastRestTime = static_cast<double>(now.ToUnixMilliseconds());
     if (dayCountRc.Value() == kDayShootCount) SaveRecord(*this); // the count saves only when it changes
     else dayCountRc = kDayShootCount;
 }

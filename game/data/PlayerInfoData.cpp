@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "framework/cfg/CfgManager.h"
 #include "framework/core/ODebug.h"
@@ -62,14 +63,23 @@ void PlayerInfoData::PackOtherData() {
     TaskUtil::InitStateData();
     GameUtil* util = GameUtil::Instance();
     if (!util) return; // the app is quitting: no start-of-day bookkeeping
-    if (!util->IsFirstLogin()) {
-        const std::int64_t recruits = std::int64_t{_recruitNum} + util->GetAddRecruitNumOutline();
-        _recruitNum = static_cast<std::int32_t>(std::min<std::int64_t>(_recruitMaxNum, recruits));
-    } else {
+    // The time away and the day are judged once the server clock is known (OnServerTimeKnown),
+    // on the background moment as it is now: a pause before then must not replace it.
+    startOfDay_ = StartOfDay{util->IsFirstLogin(), util->OutlineTime()};
+    if (startOfDay_->firstLaunch) {
         _recruitNum = _recruitMaxNum;
         util->SetFirstLoginFlag();
     }
-    if (util->IsFirstLoginDaily()) TaskUtil::ResetLoginFlag();
+}
+
+void PlayerInfoData::OnServerTimeKnown() {
+    if (!startOfDay_) return;
+    const StartOfDay start = *std::exchange(startOfDay_, std::nullopt);
+    if (!start.firstLaunch) {
+        const std::int64_t recruits = std::int64_t{recruitNum_.Value()} + GameUtil::GetAddRecruitNumOutline(start.outline);
+        recruitNum_ = static_cast<std::int32_t>(std::min<std::int64_t>(recruitMaxNum_.Value(), recruits));
+    }
+    if (GameUtil::IsFirstLoginDaily(start.outline)) TaskUtil::ResetLoginFlag();
 }
 
 void PlayerInfoData::PackPetsData() {

@@ -16,6 +16,7 @@
 #include "game/data/RosterMap.h"
 #include "server/ServerRecords.h"
 #include "platform/bigint/BigInteger.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Observable.h"
 #include "platform/runtime/Subscription.h"
 
@@ -30,9 +31,12 @@ public:
     static constexpr std::int32_t kBoardSize = 12;
 
     std::string DataPath() const override { return "PlayerInfo"; }
-    // Unpacks the task mask, the recruits earned while away and the two star maps, builds the
+    // Unpacks the task mask, the first launch's recruits and the two star maps, builds the
     // observable values and ends with the record saved.
     void OnLoad() override;
+    // The start-of-day bookkeeping on the server clock, once per load: the recruits earned while
+    // away and, at the first start of a local day, the daily login bit cleared.
+    void OnServerTimeKnown();
     // The account as the back end sends it; the rank reward is kept for the rank page.
     void InitServerData(const Server::UserInfo& info, const Server::RankRewardInfo& rewardInfo);
 
@@ -132,6 +136,12 @@ private:
     mutable std::vector<Pet> _unlockPetsList;
 
     std::optional<Server::RankRewardInfo> _rankRewardInfo;
+    // What the load found of the last start, for OnServerTimeKnown.
+    struct StartOfDay {
+        bool firstLaunch = false;
+        std::optional<Engine::DateTime> outline;
+    };
+    std::optional<StartOfDay> startOfDay_;
     PetMap _petsDic;
     PetMap _unlockPetsDic;
 
