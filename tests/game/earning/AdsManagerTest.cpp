@@ -92,7 +92,7 @@ TEST(AdsManager, ARewardedVideoPaysExactlyWhenItsRewardCameBeforeItsClose) {
     struct Case {
         const char* name;
         const char* settings;
-        double closeEarlyAt; // seconds into the video; 0: watched to the end
+        double closeEarlyAt; // seconds into the video; 0: watched to the end; -1: skipped by the native side
         bool earned;
         double endsAfter;    // seconds from the show
     };
@@ -102,11 +102,13 @@ TEST(AdsManager, ARewardedVideoPaysExactlyWhenItsRewardCameBeforeItsClose) {
         {"close then reward", R"({"videoSeconds":5,"rewardOrder":"closeFirst","rewardGapSeconds":1})", 0, true, 6},
         // Closed before its end: no reward, and the close arrives after its 3 s hold.
         {"closed early", R"({"videoSeconds":5})", 2, false, 5},
+        {"skipped after a second", R"({"videoSeconds":5,"interruptSeconds":1})", -1, false, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AdsRig rig(c.settings);
         ASSERT_TRUE(Ossel::IsAdReady(RV, BridgeAdType::RewardedVideo));
+        if (c.closeEarlyAt < 0) rig.sim->SetNextShowOutcome(Engine::NativeShowOutcome::Skip);
         auto show = rig.ads->ShowAd(RV, "nocoin");
         EXPECT_TRUE(rig.ads->IsShowing());
         if (c.closeEarlyAt > 0) {
@@ -114,7 +116,7 @@ TEST(AdsManager, ARewardedVideoPaysExactlyWhenItsRewardCameBeforeItsClose) {
             ASSERT_TRUE(rig.sim->Screen().Value().overlay);
             rig.sim->CloseEarly();
         }
-        double took = rig.Finish(show) + c.closeEarlyAt;
+        double took = rig.Finish(show) + std::max(c.closeEarlyAt, 0.0);
         ASSERT_TRUE(show.IsCompleted());
         EXPECT_EQ(show.Result(), c.earned);
         EXPECT_NEAR(took, c.endsAfter, 0.1);
@@ -131,25 +133,41 @@ TEST(AdsManager, ARewardedVideoPaysExactlyWhenItsRewardCameBeforeItsClose) {
     }
 }
 
-TEST(AdsManager, AnErrorDuringTheShowFailsAtOnce) {
-    AdsRig rig;
-    // An interstitial already on screen makes the native side refuse the video with an error.
-    Ossel::ShowAd(IV, BridgeAdType::Interstitial, std::nullopt);
-    rig.Run(0.1);
-    auto show = rig.ads->ShowAd(RV, "");
-    double took = rig.Finish(show);
-    ASSERT_TRUE(show.IsCompleted());
-    EXPECT_FALSE(show.Result());
-    EXPECT_LT(took, 0.2);
-    EXPECT_TRUE(rig.log.ContainsFragment(Engine::LogType::Warning, "ShowAd ad_unifiedrv: error 2002"));
-    EXPECT_EQ(rig.ads->AdRewardResult(), AdsManager::AdRewardResultType::Failed);
+TEST(AdsManager, AnErrorOfTheShownVideoFailsAtOnce) {
+    struct Case {
+        const char* name;
+        bool interstitialOnScreen; // else the video fails while it plays
+        double endsAfter;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"error during the show", false, 1, "ShowAd ad_unifiedrv: error 2003"},
+        {"refused: another ad is on screen", true, 0, "ShowAd ad_unifiedrv: error 2002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdsRig rig(R"({"interruptSeconds":1})");
+        if (c.interstitialOnScreen) {
+            Ossel::ShowAd(IV, BridgeAdType::Interstitial, std::nullopt);
+            rig.Run(0.1);
+        } else {
+            rig.sim->SetNextShowOutcome(Engine::NativeShowOutcome::Error);
+        }
+        auto show = rig.ads->ShowAd(RV, "");
+        double took = rig.Finish(show);
+        ASSERT_TRUE(show.IsCompleted());
+        EXPECT_FALSE(show.Result());
+        EXPECT_NEAR(took, c.endsAfter, 0.1);
+        EXPECT_TRUE(rig.log.ContainsFragment(Engine::LogType::Warning, c.warning));
+        EXPECT_EQ(rig.ads->AdRewardResult(), AdsManager::AdRewardResultType::Failed);
+    }
 }
 
 TEST(AdsManager, AShowWithoutAnEndEndsAtItsTimeLimit) {
     struct Case {
         const char* name;
         const char* settings;
-        bool silent;       // the native side stops answering after the loads
+        bool silent;       // the native side takes the show and never answers
         double limit;      // when the show ends
         bool earned;
         const char* warning;
@@ -165,7 +183,7 @@ TEST(AdsManager, AShowWithoutAnEndEndsAtItsTimeLimit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AdsRig rig(c.settings);
-        if (c.silent) rig.sim->Settings().failure = Engine::NativeAdFailure::NeverAnswer;
+        if (c.silent) rig.sim->SetNextShowOutcome(Engine::NativeShowOutcome::Silent);
         auto show = rig.ads->ShowAd(RV, "");
         rig.Run(c.limit - 0.5, 0.25);
         EXPECT_FALSE(show.IsCompleted());
