@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "framework/core/ManagerBase.h"
 #include "framework/core/ODebug.h"
@@ -93,6 +94,10 @@ void DataBase::LoadData() {
 }
 
 void DataBase::Save() {
+    if (batchDepth_ > 0) {
+        batchedSave_ = true;
+        return;
+    }
     std::string content = CreateSaveString();
     std::string path = FilePath();
     auto& writer = RecordWriter::For(path);
@@ -126,6 +131,26 @@ Engine::Task<void> DataBase::SaveAsync() {
         });
     });
     return done.GetTask();
+}
+
+SaveBatch::SaveBatch(DataBase& record) : record_(&record) { ++record.batchDepth_; }
+
+bool SaveBatch::End() {
+    if (!record_) return false;
+    DataBase& record = *std::exchange(record_, nullptr);
+    if (--record.batchDepth_ > 0) return false;
+    return std::exchange(record.batchedSave_, false);
+}
+
+SaveBatch::~SaveBatch() {
+    if (!record_) return;
+    DataBase& record = *record_;
+    if (!End()) return;
+    try {
+        record.Save();
+    } catch (const std::exception& e) {
+        ODebug::LogError("Save of {0} failed: {1}", record.ClassName(), e.what());
+    }
 }
 
 } // namespace OFramework::Data
