@@ -74,6 +74,8 @@ TEST(ScriptParser, ReadsTheWaitLimitLogTextsAndClockChanges) {
         {"clock +1d", {"+1d"}},
         {"clock 2026-01-02 00:00", {"2026-01-02 00:00"}},
         {"pause 600", {"600"}},
+        {"ads next close-first", {"next", "close-first"}},
+        {"ads fill ad_unifiedrv off", {"fill", "ad_unifiedrv", "off"}},
     };
     for (const Case& c : cases) {
         auto parsed = ParseScript(c.line, "s.txt");
@@ -104,6 +106,12 @@ TEST(ScriptParser, NamesTheFirstBadLine) {
         {"clock -1d", "not a duration (+1d, +10m) or an ISO-8601 time"},
         {"clock +1y", "not a duration (+1d, +10m) or an ISO-8601 time"},
         {"clock +99999d", "not a duration (+1d, +10m) or an ISO-8601 time"},
+        {"ads", "missing argument"},                  {"ads next", "missing argument"},
+        {"ads next maybe", "not an outcome (reward, close-first, skip, error, silent)"},
+        {"ads next reward now", "not ads next OUTCOME"},
+        {"ads fill ad_unifiedrv", "not ads fill PLACEMENT on|off"},
+        {"ads fill ad_unifiedrv yes", "not on or off"},
+        {"ads show ad_unifiedrv", "not ads next or ads fill"},
     };
     for (const Case& c : cases) {
         auto parsed = ParseScript(std::string("frames 1\n") + c.line + "\nframes 2\n", "s.txt");
