@@ -93,8 +93,8 @@ void UIChooseStarPopup::SetImgSpin(Engine::SkeletonGraphic* graphic, const std::
     if (auto* name = label("Name_txt")) name->SetText(row->petName());
     if (auto* fans = label("Fans_txt")) fans->SetText("粉丝 " + std::to_string(row->fansNum()) + "万");
     if (auto* income = label("Income_txt")) {
-        const std::string every = row->profitSpeed() <= 1 ? "秒" : std::to_string(row->profitSpeed()) + "秒";
-        income->SetText("收益 " + StarTools::ToMoneyShowStr(Engine::BigInteger(row->profitNum())) + "/" + every);
+        const std::string every = row->profitSpeed() <= 1 ? "每秒" : "每" + std::to_string(row->profitSpeed()) + "秒";
+        income->SetText(every + "收益 " + StarTools::ToMoneyShowStr(Engine::BigInteger(row->profitNum())));
     }
 }
 
