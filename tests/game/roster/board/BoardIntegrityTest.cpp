@@ -64,11 +64,12 @@ TEST_F(BoardTest, AMergeOfAStarThatLeftTheBoardChangesNothing) {
     auto a = Put(1, M, 0);
     Put(1, M, 1);
     Put(1, M, 2);
+    Put(2, M, 5);
     OpenBoard();
-    Click(Place(0)->GetNode()); // 0 takes 1
+    Click(Place(0)->GetNode()); // 0 takes 1 and becomes a level-2 star, with a partner at 5
     const Roster after = Held();
     const Pet gone = *a;        // the star that stood at 0 before the merge
-    EXPECT_FALSE(Recruit().CombinePets(&gone)) << "a copy is not the board's star";
+    EXPECT_FALSE(Recruit().CombinePets(&gone)) << "the star at its place is another one";
     EXPECT_TRUE(log.ContainsFragment(Engine::LogType::Warning, "no longer on the board"));
     EXPECT_FALSE(Recruit().CombinePets(nullptr));
     EXPECT_TRUE(log.Contains(Engine::LogType::Error, "the data is null !!!"));
@@ -143,7 +144,7 @@ TEST_F(BoardTest, TwoPicksOfOneLevelAreSignedWithTheSameChoice) {
     ExpectConsistent();
 }
 
-TEST_F(BoardTest, OneSigningPerPopupWhenBothButtonsAreTappedInOneFrame) {
+TEST_F(BoardTest, BothSignButtonsTappedInOneFrameSignOneStar) {
     Launch();
     SkipTutorial();
     Put(2, M, 5);
@@ -153,13 +154,12 @@ TEST_F(BoardTest, OneSigningPerPopupWhenBothButtonsAreTappedInOneFrame) {
     UIChooseStarPopup* popup = ChoosePopup();
     ASSERT_NE(popup, nullptr);
     rt->RunFor(0.3);
-    auto* left = popup->leftSignBtn->GetComponent<Engine::Button>();
-    auto* right = popup->rightSignBtn->GetComponent<Engine::Button>();
     Engine::PointerEventData data;
-    left->OnPointerClick(data);
-    right->OnPointerClick(data);
+    popup->leftSignBtn->GetComponent<Engine::Button>()->OnPointerClick(data);
+    popup->rightSignBtn->GetComponent<Engine::Button>()->OnPointerClick(data);
     EXPECT_EQ(Held(), (Roster{{6, {IdOf(3, M), 3, M}}}));
     EXPECT_EQ(Info().GetPetSex(3), M);
+    EXPECT_EQ(popup->ResultId(), IdOf(3, M));
     ExpectConsistent();
 }
 
