@@ -223,6 +223,17 @@ def red_packet(ctx, x, y, w, h, opened=False):
     ctx.set_source_rgba(*tint(red, 0.12))
     ctx.fill_preserve()
     ink(ctx, width=max(1.5, w * 0.02), fill=red)
+    if w >= 60:  # a gold inner border and a sprinkle of gold on bigger packets
+        ctx.new_path()
+        rounded_rect(ctx, x + w * 0.07, y + h * 0.05, w * 0.86, h * 0.9, w * 0.08)
+        ctx.set_source_rgba(*alpha(GOLD, 0.7))
+        ctx.set_line_width(max(1.5, w * 0.015))
+        ctx.stroke()
+        for i in range(9):
+            px, py = x + w * (0.18 + (i * 0.37) % 0.66), y + h * (0.58 + (i * 0.23) % 0.3)
+            star_path(ctx, px, py, w * 0.025, w * 0.011)
+            ctx.set_source_rgba(*alpha(GOLD, 0.55))
+            ctx.fill()
     seal_y = y + h * (0.36 if not opened else 0.2)
     coin(ctx, x + w / 2, seal_y, w * 0.17, GOLD)
     if opened:
