@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "app/star/ScriptRunner.h"
 #include "framework/core/Ossel.h"
 #include "game/earning/AdsManager.h"
@@ -21,6 +19,7 @@
 #include "sdk/vesko/VeskoAdsSDKBridge.h"
 #include "sdk/vesko/VeskoEventSDKBridge.h"
 #include "sdk/vesko/VeskoSDK.h"
+#include "tests/app/ScriptScene.h"
 #include "tests/framework/res/FrameworkFixture.h"
 
 namespace Star::App {
@@ -57,23 +56,13 @@ const bool registered = Engine::ComponentRegistry::Register<WatchVideo>("Test.Wa
 class ScriptAds : public ::testing::Test, public StarTest::FrameworkFixture {
 protected:
     void SetUp() override {
-        using nlohmann::ordered_json;
         Engine::Application::SetNativeSdkMode(Engine::NativeSdkMode::Simulator);
         std::filesystem::create_directories(DataPath());
         ASSERT_TRUE(Engine::Files::WriteAtomic((DataPath() / "native-sdk.json").string(),
                                                R"({"videoSeconds":5,"rewardGapSeconds":0.5,"interstitialSeconds":3,"interruptSeconds":1})"));
-        ordered_json rect{{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"anchoredPosition", {360, 640}}, {"size", {300, 100}}};
-        ordered_json scene{
-            {"kind", "scene"},
-            {"roots",
-             {{{"name", "UIRoot"},
-               {"components", {{{"type", "Canvas"}}, {{"type", "CanvasScaler"}}, {{"type", "GraphicRaycaster"}}}},
-               {"children",
-                {{{"name", "watch_tr"},
-                  {"rect", rect},
-                  {"components", {{{"type", "Image"}}, {{"type", "Button"}}, {{"type", "Test.WatchVideo"}}}},
-                  {"children", {{{"name", "result_txtpro"}, {"components", {{{"type", "RichText"}, {"text", "看视频"}}}}}}}}}}},
-              {{"name", "EventSystem"}, {"components", {{{"type", "EventSystem"}}}}}}}};
+        auto scene = Testing::CanvasScene({Testing::Element(
+            "watch_tr", 360, 640, {{{"type", "Image"}}, {{"type", "Button"}}, {{"type", "Test.WatchVideo"}}},
+            {Testing::Element("result_txtpro", 150, 50, {{{"type", "RichText"}, {"text", "看视频"}}})})});
         Write("keyed/Test/Ads.json", scene.dump());
         Start({"OFramework.SdkBridge.SdkBridgeManager", "Star.Data.LocalStorage"});
         sdk = std::make_unique<Vesko::VeskoSDK>();
