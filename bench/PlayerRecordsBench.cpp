@@ -59,13 +59,22 @@ void FillRoster(Star::Data::PlayerInfoData& info) {
     info.Money() = Engine::BigInteger::Parse("123456789012345678901234567890");
 }
 
-void MoneyTick(benchmark::State& state, const fs::path& parent) {
-    Device device(parent);
+// A running game on a device under `parent` with the busiest record.
+struct BusyGame {
+    explicit BusyGame(const fs::path& parent) : device(parent) {
+        device.Start();
+        FillRoster(info());
+    }
+    Star::Data::PlayerInfoData& info() { return LocalStorage::Instance()->PlayerInfoData(); }
+
+    Device device;
     Engine::FakeTimeRuntime rt;
-    Engine::LogCapture quiet(true);
-    device.Start();
-    auto& info = LocalStorage::Instance()->PlayerInfoData();
-    FillRoster(info);
+    Engine::LogCapture quiet{true};
+};
+
+void MoneyTick(benchmark::State& state, const fs::path& parent) {
+    BusyGame game(parent);
+    auto& info = game.info();
     const Engine::BigInteger payout = Engine::BigInteger::Parse("98765432109876543210");
     for (auto _ : state) info.Money() = info.Money().Value() + payout;
 }
@@ -83,19 +92,15 @@ BENCHMARK(BM_MoneyTickSavesThePlayerRecordInMemory)->Unit(benchmark::kMicrosecon
 // frame's time on the main thread, with the record's save text; the background write (its file
 // sync) is waited for outside the measurement.
 void IncomeTick(benchmark::State& state, const fs::path& parent) {
-    Device device(parent);
-    Engine::FakeTimeRuntime rt;
-    Engine::LogCapture quiet(true);
-    device.Start();
-    auto& info = LocalStorage::Instance()->PlayerInfoData();
-    FillRoster(info);
+    BusyGame game(parent);
+    auto& info = game.info();
     for (int level = 1; level <= 30; ++level) info.UpdatePetProfitSpeed(level, 1);
     auto& invest = LocalStorage::Instance()->InvestData();
     for (int id = 1; id <= 40; ++id)
         invest.AddBuffer(Star::Data::SpeedBuffer::Create(id, id % 4 == 0 ? 0 : id % 30 + 1, 2), id == 40);
     Star::TrainServer::Instance()->Init();
     for (auto _ : state) {
-        rt.RunFrames(1, 1.0);
+        game.rt.RunFrames(1, 1.0);
         state.PauseTiming();
         OFramework::Data::SaveQueue::Current().Flush();
         state.ResumeTiming();
