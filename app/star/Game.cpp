@@ -54,10 +54,14 @@ struct ScriptRun {
     std::shared_ptr<const Engine::LogCapture> log;
 };
 
-int RunScript(const ScriptRun& run, Engine::FakeTimeRuntime& runtime, Engine::Shell& shell) {
-    Engine::UiDriver driver(runtime);
-    ScriptRunner runner(driver, [&shell](const std::string& path) { return shell.SaveScreenshot(path); }, run.log);
-    auto outcome = runner.Run(run.script.lines, run.script.name);
+int RunScript(ScriptRun& run, Engine::FakeTimeRuntime& runtime, Engine::Shell& shell) {
+    ScriptRunner::Outcome outcome;
+    {
+        Engine::UiDriver driver(runtime);
+        ScriptRunner runner(driver, [&shell](const std::string& path) { return shell.SaveScreenshot(path); }, run.log);
+        outcome = runner.Run(run.script.lines, run.script.name);
+    }
+    run.log.reset(); // what is played on is not kept
     if (outcome.failed) {
         std::cerr << outcome.message << '\n';
         return 1;
@@ -86,7 +90,7 @@ int RunScreenshot(const GameOptions& options, Engine::Runtime& runtime, Engine::
 }
 
 // Opens the shell, loads the scene and runs what the command line asks for; the exit code.
-int Play(const GameOptions& options, const ScriptRun* script, const std::string& sceneKey, Engine::Runtime& runtime) {
+int Play(const GameOptions& options, ScriptRun* script, const std::string& sceneKey, Engine::Runtime& runtime) {
     Engine::ShellOptions shellOptions;
     shellOptions.offscreen = options.offscreen;
     if (options.offscreen) shellOptions.width = 720, shellOptions.height = 1280;

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "app/star/Options.h"
+#include "platform/native/NativeSdkSimulator.h"
 
 namespace Star::App {
 namespace {
@@ -48,8 +49,9 @@ bool NextToken(std::string_view& rest, std::string& token) {
     return false;
 }
 
-// A word, a text that runs to the end of the line (or is quoted), or a text that may be absent.
-enum class Arg { Word, Text, OptionalText };
+// A word, one that may be absent, a text that runs to the end of the line (or is quoted), or
+// a text that may be absent.
+enum class Arg { Word, OptionalWord, Text, OptionalText };
 using Check = std::string (*)(const std::vector<std::string>&);
 
 struct Syntax {
@@ -72,6 +74,18 @@ std::string CheckWaitUntil(const std::vector<std::string>& args) {
     return ReadSeconds(args[1], seconds) ? "" : "not a number of seconds";
 }
 
+std::string CheckAds(const std::vector<std::string>& args) {
+    if (args[0] == "next") {
+        if (args.size() != 2) return "not ads next OUTCOME";
+        return Engine::ParseShowOutcome(args[1]) ? "" : "not an outcome (reward, close-first, skip, error, silent)";
+    }
+    if (args[0] == "fill") {
+        if (args.size() != 3) return "not ads fill PLACEMENT on|off";
+        return args[2] == "on" || args[2] == "off" ? "" : "not on or off";
+    }
+    return "not ads next or ads fill";
+}
+
 std::string CheckClock(const std::vector<std::string>& args) {
     return ReadClockTarget(args[0], 0) ? "" : "not a duration (+1d, +10m) or an ISO-8601 time";
 }
@@ -90,6 +104,7 @@ const std::map<std::string, Syntax, std::less<>>& Commands() {
         {"dump", {{Arg::Word}}},
         {"clock", {{Arg::Text}, CheckClock}},
         {"pause", {{Arg::Word}, CheckSeconds}},
+        {"ads", {{Arg::Word, Arg::Word, Arg::OptionalWord}, CheckAds}},
         {"screenshot", {{Arg::Word}}},
         {"quit", {}},
     };
@@ -163,10 +178,10 @@ ParsedScript ParseScript(std::string_view text, std::string_view name) {
             rest = Trim(rest);
             // A text may be empty only when it is written as "".
             if (rest.empty()) {
-                if (kind == Arg::OptionalText) break;
+                if (kind == Arg::OptionalText || kind == Arg::OptionalWord) break;
                 return fail("missing argument");
             }
-            if (kind != Arg::Word && rest.front() != '"') {
+            if ((kind == Arg::Text || kind == Arg::OptionalText) && rest.front() != '"') {
                 token = std::string(rest);
                 rest = {};
             } else if (!NextToken(rest, token)) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/native/NativePlatform.h"
+#include "platform/native/NativeSdkSimulator.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
@@ -22,7 +24,14 @@ std::string TextDiffers(const std::string& shown, const std::string& expected) {
 } // namespace
 
 ScriptRunner::ScriptRunner(Engine::UiDriver& driver, Screenshot screenshot, std::shared_ptr<const Engine::LogCapture> log)
-    : driver_(driver), screenshot_(std::move(screenshot)), log_(log ? std::move(log) : std::make_shared<Engine::LogCapture>()) {}
+    : driver_(driver), screenshot_(std::move(screenshot)), log_(log ? std::move(log) : std::make_shared<Engine::LogCapture>()) {
+    flushSimulator_ = driver_.Runtime().Loop().AddCallback(
+        Engine::PlayerLoopTiming::PostLateUpdate,
+        [] {
+            if (auto* simulator = Engine::NativePlatform::Current().FindSimulator()) simulator->Flush();
+        },
+        Engine::LoopOrder::Render + 1);
+}
 
 ScriptRunner::Outcome ScriptRunner::Run(const std::vector<ScriptLine>& lines, std::string_view name) {
     Outcome outcome;
@@ -86,6 +95,8 @@ std::string ScriptRunner::Execute(const ScriptLine& line, bool& quit) {
         Engine::Application::NotifyPause(true);
         clock.Advance(seconds);
         Engine::Application::NotifyPause(false);
+    } else if (command == "ads") {
+        return Ads(args);
     } else if (command == "screenshot") {
         if (!screenshot_ || !screenshot_(args[0])) return "no screenshot was written";
     } else if (command == "quit") {
@@ -129,6 +140,18 @@ std::string ScriptRunner::ExpectLog(const std::string& text, bool present) {
     if (!present) return {};
     std::string since = logCursor_ == 0 ? "since the start" : "after " + Quote(lastMatchedLine_);
     return "no log line " + since + " contains " + Quote(text);
+}
+
+// Steers the desktop simulator, made now if the game has not asked for it yet.
+std::string ScriptRunner::Ads(const std::vector<std::string>& args) {
+    Engine::NativeSdkSimulator* simulator = Engine::NativePlatform::Current().Simulator();
+    if (!simulator) return "no native SDK simulator to steer (--native-sdk simulator)";
+    if (args[0] == "next") {
+        if (auto outcome = Engine::ParseShowOutcome(args[1])) simulator->SetNextShowOutcome(*outcome);
+    } else {
+        simulator->SetFillRate(args[1] == "*" ? "" : args[1], args[2] == "on" ? 1 : 0);
+    }
+    return {};
 }
 
 std::string ScriptRunner::Dump(const std::string& file) {

@@ -9,6 +9,7 @@
 
 #include "app/star/Script.h"
 #include "app/star/ScriptRunner.h"
+#include "tests/app/ScriptScene.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/KeyedAssets.h"
 #include "game/data/GameUtil.h"
@@ -27,6 +28,8 @@
 
 namespace Star::App {
 namespace {
+
+using Testing::ordered_json;
 
 using Star::GameUtil;
 
@@ -74,6 +77,8 @@ TEST(ScriptParser, ReadsTheWaitLimitLogTextsAndClockChanges) {
         {"clock +1d", {"+1d"}},
         {"clock 2026-01-02 00:00", {"2026-01-02 00:00"}},
         {"pause 600", {"600"}},
+        {"ads next close-first", {"next", "close-first"}},
+        {"ads fill ad_unifiedrv off", {"fill", "ad_unifiedrv", "off"}},
     };
     for (const Case& c : cases) {
         auto parsed = ParseScript(c.line, "s.txt");
@@ -104,6 +109,12 @@ TEST(ScriptParser, NamesTheFirstBadLine) {
         {"clock -1d", "not a duration (+1d, +10m) or an ISO-8601 time"},
         {"clock +1y", "not a duration (+1d, +10m) or an ISO-8601 time"},
         {"clock +99999d", "not a duration (+1d, +10m) or an ISO-8601 time"},
+        {"ads", "missing argument"},                  {"ads next", "missing argument"},
+        {"ads next maybe", "not an outcome (reward, close-first, skip, error, silent)"},
+        {"ads next reward now", "not ads next OUTCOME"},
+        {"ads fill ad_unifiedrv", "not ads fill PLACEMENT on|off"},
+        {"ads fill ad_unifiedrv yes", "not on or off"},
+        {"ads show ad_unifiedrv", "not ads next or ads fill"},
     };
     for (const Case& c : cases) {
         auto parsed = ParseScript(std::string("frames 1\n") + c.line + "\nframes 2\n", "s.txt");
@@ -184,33 +195,21 @@ const bool registeredDaily = Engine::ComponentRegistry::Register<DailyLabel>("Te
 class Scripts : public ::testing::Test {
 protected:
     void SetUp() override {
-        using nlohmann::ordered_json;
-        auto node = [](const char* name, float x, float y, ordered_json components, ordered_json children = ordered_json::array()) {
-            return ordered_json{{"name", name},
-                                {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"anchoredPosition", {x, y}}, {"size", {300, 100}}}},
-                                {"components", components},
-                                {"children", children}};
-        };
-        ordered_json button = node("button", 360, 640, {{{"type", "Image"}, {"color", "#ff9a2e"}}, {{"type", "Button"}}, {{"type", "Test.ClickCounter"}}},
-                                   {node("count_txtpro", 150, 50, {{{"type", "RichText"}, {"text", "点了0次"}}}),
-                                    node("badge", 150, 150, {{{"type", "Image"}}})});
-        auto label = [&](const char* name, const char* text) { return node(name, 0, 0, {{{"type", "RichText"}, {"text", text}}}); };
-        ordered_json first = node("first_tr", 0, 0, {}, {label("label_txtpro", "第一")});
+        using Testing::Element;
+        ordered_json button =
+            Element("button", 360, 640, {{{"type", "Image"}, {"color", "#ff9a2e"}}, {{"type", "Button"}}, {{"type", "Test.ClickCounter"}}},
+                    {Element("count_txtpro", 150, 50, {{{"type", "RichText"}, {"text", "点了0次"}}}), Element("badge", 150, 150, {{{"type", "Image"}}})});
+        auto label = [&](const char* name, const char* text) { return Element(name, 0, 0, {{{"type", "RichText"}, {"text", text}}}); };
+        ordered_json first = Element("first_tr", 0, 0, {}, {label("label_txtpro", "第一")});
         first["active"] = false;
-        ordered_json late = node("late_tr", 0, 0, {}, {label("label_txtpro", "快了")});
+        ordered_json late = Element("late_tr", 0, 0, {}, {label("label_txtpro", "快了")});
         late["active"] = false;
-        ordered_json hidden = node("hidden", 100, 100, {{{"type", "Image"}}});
+        ordered_json hidden = Element("hidden", 100, 100, {{{"type", "Image"}}});
         hidden["active"] = false;
-        ordered_json scene{
-            {"kind", "scene"},
-            {"roots",
-             {{{"name", "UIRoot"},
-               {"components", {{{"type", "Canvas"}}, {{"type", "CanvasScaler"}}, {{"type", "GraphicRaycaster"}}}},
-               {"children",
-                {button, hidden, node("twins_tr", 0, 0, {}, {first, node("second_tr", 0, 0, {}, {label("label_txtpro", "第二")})}),
-                 node("reveal_tr", 0, 0, {{{"type", "Test.LateReveal"}}}, {late}),
-                 node("daily_txtpro", 360, 200, {{{"type", "RichText"}, {"text", ""}}, {{"type", "Test.DailyLabel"}}})}}},
-              {{"name", "EventSystem"}, {"components", {{{"type", "EventSystem"}}}}}}}};
+        ordered_json scene = Testing::CanvasScene(
+            {button, hidden, Element("twins_tr", 0, 0, {}, {first, Element("second_tr", 0, 0, {}, {label("label_txtpro", "第二")})}),
+             Element("reveal_tr", 0, 0, {{{"type", "Test.LateReveal"}}}, {late}),
+             Element("daily_txtpro", 360, 200, {{{"type", "RichText"}, {"text", ""}}, {{"type", "Test.DailyLabel"}}})});
         Engine::Application::SetPersistentDataPath(dir / "data");
         std::filesystem::create_directories(dir.Path() / "keyed/Test");
         std::ofstream(dir.Path() / "keyed/Test/Clicks.json") << scene.dump();
