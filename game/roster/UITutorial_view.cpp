@@ -17,6 +17,7 @@ const bool registered = Engine::ComponentRegistry::Register<UITutorial_view>("St
 constexpr float kTipGap = 24;     // between the element and the text
 constexpr float kHandBob = 18;    // how far the hand moves up and back
 constexpr float kHandBobSeconds = 0.6f;
+constexpr float kRingSmall = 0.6f; // the ring pulses from this scale to its own size
 
 Engine::Vector2 WorldScale(const Engine::Node& node) {
     const auto& m = node.LocalToWorld();
@@ -46,6 +47,7 @@ void UITutorial_view::Deserialize(const Engine::Json& properties) {
     responseObjs_tr = LayoutNode("responseObjs_tr");
     tip_tr = LayoutNode("tip_tr");
     hand_img = LayoutNode("hand_img");
+    ring_img = LayoutNode("ring_img");
     _alpha = LayoutComponent<Engine::CanvasGroup>("");
 }
 
@@ -61,7 +63,9 @@ void UITutorial_view::Init(const std::vector<Engine::Node*>& btns, const std::st
         if (element) shown.push_back(element);
     // Without its picture the hand would be a blank box: better none.
     const auto* hand = hand_img ? hand_img->GetComponent<Engine::Image>() : nullptr;
-    if (hand_img) hand_img->SetActive(!shown.empty() && hand && hand->GetSprite());
+    const bool pointing = !shown.empty() && hand && hand->GetSprite();
+    if (hand_img) hand_img->SetActive(pointing);
+    if (ring_img) ring_img->SetActive(pointing);
     if (!shown.empty()) PlaceTipAndHand(shown);
     if (_alpha) fade_ = Engine::DOFade(*_alpha, 1, kFadeSeconds);
 }
@@ -69,6 +73,7 @@ void UITutorial_view::Init(const std::vector<Engine::Node*>& btns, const std::st
 void UITutorial_view::Close() {
     fade_.Kill();
     bob_.Kill();
+    pulse_.Kill();
     GetNode().SetActive(false);
 }
 
@@ -93,6 +98,12 @@ void UITutorial_view::PlaceTipAndHand(const std::vector<Engine::Node*>& btns) {
     const Engine::Vector2 tip{first.center().x + first.width / 6, first.center().y + side * first.height / 4};
     float handReach = 0; // how far the hand sticks out of the elements towards the text
     bob_.Kill();
+    pulse_.Kill();
+    if (ring_img && ring_img->ActiveSelf()) {
+        ring_img->SetAnchoredPosition(tip);
+        ring_img->SetLocalScale({kRingSmall, kRingSmall, 1});
+        pulse_ = Engine::DOScale(*ring_img, 1, kHandBobSeconds).SetEase(Engine::Ease::OutSine).SetLoops(-1, Engine::LoopType::Yoyo);
+    }
     if (hand_img && hand_img->ActiveSelf()) {
         Engine::Vector3 scale = hand_img->LocalScale();
         scale.y = side * -std::fabs(scale.y);

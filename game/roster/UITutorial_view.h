@@ -27,6 +27,7 @@ public:
     Engine::WeakRef<Engine::Node> responseObjs_tr;
     Engine::WeakRef<Engine::Node> tip_tr;
     Engine::WeakRef<Engine::Node> hand_img;
+    Engine::WeakRef<Engine::Node> ring_img; // the tap ring under the fingertip
     Engine::WeakRef<Engine::CanvasGroup> _alpha;
 
     // Moves every element into responseObjs_tr where it stays on the same place of the screen,
@@ -44,6 +45,7 @@ private:
 
     Engine::Tweener fade_;
     Engine::Tweener bob_;
+    Engine::Tweener pulse_;
 };
 
 // Moves `element` under `parent` keeping its rectangle on screen: anchored at a point, with its
