@@ -8,6 +8,7 @@
 #include "framework/core/ODebug.h"
 #include "framework/data/RecordWriter.h"
 #include "framework/data/SecurityUtils.h"
+#include "platform/json/JsonFields.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Runtime.h"
@@ -67,6 +68,12 @@ std::string DataBase::ReadText(const DataSettings& settings) const {
     }
 }
 
+// The next Save replaces the file: keep the player's save for recovery.
+void DataBase::KeepAside(const std::string& path) {
+    std::string copy;
+    if (Engine::Files::CopyAside(path, ".unreadable-", &copy)) ODebug::LogWarning("Unreadable save kept as {0}", copy);
+}
+
 void DataBase::LoadData() {
     const auto& settings = RequireSettings();
     const std::string path = FilePath();
@@ -83,12 +90,14 @@ void DataBase::LoadData() {
     if (text.empty()) text = Engine::ToJsonText(WriteFields());
     std::string error;
     auto json = Engine::ParseJson(text, &error);
+    const std::size_t wrongTypes = Engine::JsonFields::WrongTypeCount();
     if (!json || !ReadFields(*json, &error)) {
         ODebug::LogWarning("直接解析失败，清档:{0}", error);
-        // The next Save replaces the file: keep the player's unreadable save for recovery.
-        std::string copy;
-        if (Engine::Files::CopyAside(path, ".unreadable-", &copy))
-            ODebug::LogWarning("Unreadable save kept as {0}", copy);
+        KeepAside(path);
+    } else if (Engine::JsonFields::WrongTypeCount() != wrongTypes) {
+        // Members that cannot be read keep their defaults, which the next save would store over them.
+        ODebug::LogWarning("Save file {0} has members that cannot be read; they keep their defaults", path);
+        KeepAside(path);
     }
     OnLoad();
 }

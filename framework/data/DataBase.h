@@ -34,7 +34,8 @@ public:
 
     // Fills the record from its file, once the pending background saves are written. A missing
     // file starts the record from its defaults; an unreadable one is logged, kept aside, and the
-    // defaults stay.
+    // defaults stay. A file with members that cannot be read is kept aside too; those members
+    // keep their defaults and the others are read.
     void LoadData();
     // Writes the whole record, crash-safe; throws std::runtime_error when the write fails.
     // While a SaveBatch of the record is open it only notes that the record wants saving.
@@ -55,6 +56,7 @@ protected:
 private:
     friend class SaveBatch;
     const DataSettings& RequireSettings() const;
+    static void KeepAside(const std::string& path);
     std::string ReadText(const DataSettings& settings) const;
 
     int batchDepth_ = 0;
