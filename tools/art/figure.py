@@ -9,9 +9,7 @@ and the whole-figure picture draws them all in slot order.
 
 import math
 
-import cairo
-
-from canvas import (alpha, ellipse, ink, mix, outline_of, paint_shape, rgb, rounded_rect, shade, shadow_inside,
+from canvas import (alpha, ellipse, ink, mix, outlined_stroke, paint_shape, rgb, rounded_rect, shade, shadow_inside,
                     soft_fill, sparkle, star_path, tint)
 from cast import SKIN
 
@@ -72,16 +70,11 @@ def hand_of(look, side):
 
 
 def _stroke_polyline(ctx, points, width, colour, line=None):
-    for w, c in ((width + 2 * LINE, line or outline_of(colour)), (width, colour)):
-        ctx.new_path()
-        ctx.move_to(*points[0])
+    def build(c):
+        c.move_to(*points[0])
         for p in points[1:]:
-            ctx.line_to(*p)
-        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
-        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
-        ctx.set_line_width(w)
-        ctx.set_source_rgba(*c)
-        ctx.stroke()
+            c.line_to(*p)
+    outlined_stroke(ctx, build, width, colour, line)
 
 
 def draw_arm(look, side):
@@ -324,12 +317,7 @@ def _idol(ctx, look, top, acc):
     for i in range(4):
         ctx.arc(0, NECK_Y + 12 + i * 8, 3.4, 0, 2 * math.pi)
         ctx.fill()
-    ctx.new_path()
-    ctx.move_to(-21, -40)
-    ctx.line_to(21, -40)
-    ctx.set_source_rgba(*acc)
-    ctx.set_line_width(3.2)
-    ctx.stroke()
+    _waistband(ctx, -40, acc, 3.2)
     star_path(ctx, -12, -60, 5, 2.2)
     ctx.set_source_rgba(*GOLD)
     ctx.fill()
@@ -383,13 +371,17 @@ def _tux(ctx, look, top, acc):
         ctx.fill()
 
 
-def _dress(ctx, look, top, acc):
+def _waistband(ctx, y, colour, width):
     ctx.new_path()
-    ctx.move_to(-21, -41)
-    ctx.line_to(21, -41)
-    ctx.set_source_rgba(*acc)
-    ctx.set_line_width(3)
+    ctx.move_to(-21, y)
+    ctx.line_to(21, y)
+    ctx.set_source_rgba(*colour)
+    ctx.set_line_width(width)
     ctx.stroke()
+
+
+def _dress(ctx, look, top, acc):
+    _waistband(ctx, -41, acc, 3)
     _bow(ctx, 0, NECK_Y + 6, 6, acc if acc != WHITE else rgb("#ff7f9f"))
 
 
@@ -447,14 +439,19 @@ OUTFITS = {"tee": _tee, "hoodie": _hoodie, "sailor": _sailor, "jacket": _jacket,
            "suit": _suit, "tux": _tux, "dress": _dress, "gown": _gown, "coat": _coat, "robe": _robe}
 
 
-def _lanyard(ctx, look):
+def _strap(ctx, half, bottom, colour, width):
+    """A cord from both sides of the neck down to what hangs on it."""
     ctx.new_path()
-    ctx.move_to(-7, NECK_Y + 1)
-    ctx.line_to(0, -52)
-    ctx.line_to(7, NECK_Y + 1)
-    ctx.set_source_rgba(*rgb("#4d7fd0"))
-    ctx.set_line_width(1.8)
+    ctx.move_to(-half, NECK_Y + 1)
+    ctx.line_to(0, bottom)
+    ctx.line_to(half, NECK_Y + 1)
+    ctx.set_source_rgba(*colour)
+    ctx.set_line_width(width)
     ctx.stroke()
+
+
+def _lanyard(ctx, look):
+    _strap(ctx, 7, -52, rgb("#4d7fd0"), 1.8)
     paint_shape(ctx, lambda c: rounded_rect(c, -6, -53, 12, 14, 2), WHITE, -53, -39, width=1.4)
     ctx.set_source_rgba(*rgb("#9fb5e0"))
     ctx.rectangle(-4, -50, 8, 3)
@@ -504,13 +501,7 @@ def _tie(ctx, look):
 
 
 def _medal(ctx, look):
-    ctx.new_path()
-    ctx.move_to(-6, NECK_Y + 1)
-    ctx.line_to(0, -56)
-    ctx.line_to(6, NECK_Y + 1)
-    ctx.set_source_rgba(*rgb("#d83a52"))
-    ctx.set_line_width(2.4)
-    ctx.stroke()
+    _strap(ctx, 6, -56, rgb("#d83a52"), 2.4)
     paint_shape(ctx, lambda c: c.arc(0, -52, 6, 0, 2 * math.pi), GOLD, -58, -46, width=1.6)
     star_path(ctx, 0, -52, 3.6, 1.6)
     ctx.set_source_rgba(*tint(GOLD, 0.6))

@@ -77,60 +77,69 @@ def _skin_gradient(sk):
     return g
 
 
-def _mouth_smile(ctx, x, y):
+def _line_mouth(ctx, build, width):
     ctx.new_path()
-    ctx.move_to(x - 5, y - 1)
-    ctx.curve_to(x - 2, y + 3, x + 2, y + 3, x + 5, y - 1)
+    build(ctx)
     ctx.set_source_rgba(*INK_MOUTH)
-    ctx.set_line_width(1.9)
+    ctx.set_line_width(width)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
     ctx.stroke()
 
 
-def _mouth_open(ctx, x, y):
+def _open_mouth(ctx, build, inside):
+    """A mouth open in a smile: dark red, with the tongue or the teeth drawn inside it."""
     ctx.new_path()
-    ctx.move_to(x - 5.5, y - 2)
-    ctx.curve_to(x - 4, y + 6, x + 4, y + 6, x + 5.5, y - 2)
-    ctx.close_path()
+    build(ctx)
     ctx.set_source_rgba(*rgb("#b8404e"))
     ctx.fill_preserve()
     ctx.save()
     ctx.clip_preserve()
     ctx.new_path()
-    ellipse(ctx, x, y + 4.5, 3.5, 2.2)
-    ctx.set_source_rgba(*rgb("#ff8f9a"))
-    ctx.fill()
+    inside(ctx)
     ctx.restore()
     ink(ctx, INK_MOUTH, 1.6)
+
+
+def _mouth_smile(ctx, x, y):
+    def build(c):
+        c.move_to(x - 5, y - 1)
+        c.curve_to(x - 2, y + 3, x + 2, y + 3, x + 5, y - 1)
+    _line_mouth(ctx, build, 1.9)
 
 
 def _mouth_cat(ctx, x, y):
-    ctx.new_path()
-    ctx.move_to(x - 6, y - 1.5)
-    ctx.curve_to(x - 4.5, y + 2.5, x - 1, y + 2.5, x, y)
-    ctx.curve_to(x + 1, y + 2.5, x + 4.5, y + 2.5, x + 6, y - 1.5)
-    ctx.set_source_rgba(*INK_MOUTH)
-    ctx.set_line_width(1.7)
-    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
-    ctx.stroke()
+    def build(c):
+        c.move_to(x - 6, y - 1.5)
+        c.curve_to(x - 4.5, y + 2.5, x - 1, y + 2.5, x, y)
+        c.curve_to(x + 1, y + 2.5, x + 4.5, y + 2.5, x + 6, y - 1.5)
+    _line_mouth(ctx, build, 1.7)
+
+
+def _mouth_open(ctx, x, y):
+    def build(c):
+        c.move_to(x - 5.5, y - 2)
+        c.curve_to(x - 4, y + 6, x + 4, y + 6, x + 5.5, y - 2)
+        c.close_path()
+
+    def tongue(c):
+        ellipse(c, x, y + 4.5, 3.5, 2.2)
+        c.set_source_rgba(*rgb("#ff8f9a"))
+        c.fill()
+    _open_mouth(ctx, build, tongue)
 
 
 def _mouth_grin(ctx, x, y):
-    ctx.new_path()
-    ctx.move_to(x - 6.5, y - 2)
-    ctx.line_to(x + 6.5, y - 2)
-    ctx.curve_to(x + 5, y + 6, x - 5, y + 6, x - 6.5, y - 2)
-    ctx.close_path()
-    ctx.set_source_rgba(*rgb("#b8404e"))
-    ctx.fill_preserve()
-    ctx.save()
-    ctx.clip_preserve()
-    ctx.new_path()
-    ctx.rectangle(x - 7, y - 3, 14, 3.2)
-    ctx.set_source_rgba(*WHITE)
-    ctx.fill()
-    ctx.restore()
-    ink(ctx, INK_MOUTH, 1.6)
+    def build(c):
+        c.move_to(x - 6.5, y - 2)
+        c.line_to(x + 6.5, y - 2)
+        c.curve_to(x + 5, y + 6, x - 5, y + 6, x - 6.5, y - 2)
+        c.close_path()
+
+    def teeth(c):
+        c.rectangle(x - 7, y - 3, 14, 3.2)
+        c.set_source_rgba(*WHITE)
+        c.fill()
+    _open_mouth(ctx, build, teeth)
 
 
 INK_MOUTH = rgb("#6a2f3a")
