@@ -20,7 +20,8 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    // Measured on the running engine's real-time clock; 0 or less waits for ever.
+    // Measured on the monotonic clock in every clock mode (never on the engine's fake clock);
+    // 0 or less waits for ever.
     double timeoutSeconds = 30;
 };
 
