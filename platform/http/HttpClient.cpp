@@ -144,6 +144,7 @@ public:
     }
 
     size_t InFlight() const { return active_.size(); }
+    void SetAuthorities(std::string pemFile) { authorities_ = std::move(pemFile); }
 
     bool Wait(int maxMilliseconds) {
         if (active_.empty()) return false;
@@ -163,6 +164,7 @@ private:
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!authorities_.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, authorities_.c_str());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
@@ -229,6 +231,7 @@ private:
     }
 
     CURLM* multi_ = nullptr;
+    std::string authorities_;
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;
 };
 
@@ -299,6 +302,8 @@ Task<HttpResponse> HttpClient::Post(std::string url, std::string body, std::stri
     request.timeoutSeconds = timeoutSeconds;
     return Send(std::move(request));
 }
+
+void HttpClient::SetCertificateAuthorities(std::string pemFile) { core_->SetAuthorities(std::move(pemFile)); }
 
 size_t HttpClient::InFlight() const { return core_->InFlight(); }
 

@@ -54,6 +54,11 @@ public:
     Task<HttpResponse> Get(std::string url, double timeoutSeconds = 30);
     Task<HttpResponse> Post(std::string url, std::string body, std::string contentType, double timeoutSeconds = 30);
 
+    // TLS peers of the requests started from now on are verified against the certificates in
+    // this PEM file (a private back end's authority) instead of the system's; "" restores the
+    // system's. Verification itself always stays on.
+    void SetCertificateAuthorities(std::string pemFile);
+
     // Requests started and not yet finished.
     size_t InFlight() const;
     // Waits up to `maxMilliseconds` for network activity; answers whether there was any. Returns

@@ -10,6 +10,7 @@
 #include "platform/runtime/Time.h"
 #include "tests/support/FramePump.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/LocalTlsServer.h"
 
 using namespace Engine;
 using namespace Engine::Http;
@@ -275,4 +276,39 @@ TEST_F(HttpFixture, HeadersThatWouldSplitTheRequestAreDropped) {
     EXPECT_TRUE(refused.isNetworkError);
     EXPECT_EQ(refused.error, "Invalid request method");
     EXPECT_EQ(server.Received().size(), 1u);
+}
+
+// TLS peers are verified: a self-signed back end is refused until its certificate is made an
+// authority, and a certificate for another name is refused even then.
+TEST(HttpTls, APeerIsTrustedOnlyThroughTheConfiguredAuthoritiesAndForItsOwnName) {
+    StarTest::LocalTlsServer server("IP:127.0.0.1");
+    StarTest::LocalTlsServer elsewhere("DNS:elsewhere.test");
+    FakeTimeRuntime runtime;
+    HttpClient& client = HttpClient::Instance();
+    auto get = [&](const std::string& url) {
+        auto task = client.Get(url);
+        EXPECT_TRUE(PumpUntilComplete(runtime, task)) << "the request did not finish";
+        return task.IsCompleted() ? task.Result() : HttpResponse{};
+    };
+
+    auto untrusted = get(server.Url("/"));
+    EXPECT_TRUE(untrusted.isNetworkError);
+    EXPECT_NE(untrusted.error.find("certificate"), std::string::npos) << untrusted.error;
+    EXPECT_EQ(server.Requests(), 0);
+
+    client.SetCertificateAuthorities(server.CertificateFile());
+    auto trusted = get(server.Url("/"));
+    EXPECT_TRUE(trusted.IsSuccess()) << trusted.error;
+    EXPECT_EQ(trusted.body, "secure");
+    EXPECT_EQ(server.Requests(), 1);
+
+    client.SetCertificateAuthorities(elsewhere.CertificateFile());
+    auto otherName = get(elsewhere.Url("/"));
+    EXPECT_TRUE(otherName.isNetworkError);
+    EXPECT_NE(otherName.error.find("127.0.0.1"), std::string::npos) << otherName.error;
+    EXPECT_EQ(elsewhere.Requests(), 0);
+
+    client.SetCertificateAuthorities("");
+    EXPECT_TRUE(get(server.Url("/")).isNetworkError) << "back on the system's authorities";
+    EXPECT_EQ(server.Requests(), 1);
 }
