@@ -132,6 +132,14 @@ Engine::Task<bool> AdsManager::ShowAd(std::string placement, std::string source)
         co_return false;
     }
     const Engine::CancellationToken alive = lifetime_.Token();
+    // However the show ends (its caller may drop it mid-wait), the next one may start.
+    struct EndShow {
+        AdsManager* manager;
+        Engine::CancellationToken alive;
+        ~EndShow() {
+            if (!alive.IsCancellationRequested()) manager->_show.reset();
+        }
+    } endShow{this, alive};
     const bool tagged = IsTagged(source);
     bool earned = false;
     try {
@@ -160,13 +168,11 @@ Engine::Task<bool> AdsManager::ShowAd(std::string placement, std::string source)
         earned = _adRewardResult == AdRewardResultType::Sucess;
         if (tagged) LogTaggedEvent(earned ? "cus_ad_success_rv_nocoin" : "cus_ad_failed_rv_nocoin");
         ODebug::Log("ShowAd结果{0}", ToString(_adRewardResult));
-        _show.reset();
         LoadAds();
     } catch (const Engine::OperationCanceledException&) {
         co_return false; // the manager has ended: nothing of it is left to touch
     } catch (const std::exception& e) {
         ODebug::LogError("ShowAd {0} failed: {1}", placement, e.what());
-        _show.reset();
     }
     co_return earned;
 }

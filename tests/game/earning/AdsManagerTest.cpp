@@ -266,6 +266,20 @@ TEST(AdsManager, ASecondShowWhileOneWaitsAnswersFalseAtOnceAndLeavesTheFirstAlon
     EXPECT_TRUE(first.Result());
 }
 
+TEST(AdsManager, AShowItsCallerDroppedLetsTheNextOneStart) {
+    AdsRig rig;
+    {
+        auto dropped = rig.ads->ShowAd(RV, ""); // its page closed during the video
+        rig.Run(1);
+    }
+    EXPECT_FALSE(rig.ads->IsShowing());
+    rig.Run(6);
+    auto next = rig.ads->ShowAd(RV, "");
+    rig.Finish(next);
+    ASSERT_TRUE(next.IsCompleted());
+    EXPECT_TRUE(next.Result());
+}
+
 TEST(AdsManager, WithNothingReadyTheShowFailsAtOnceAndTheLoadsFollowASecondLater) {
     AdsRig rig(R"({"failure":"noFill","loadDelaySeconds":1})");
     ASSERT_FALSE(Ossel::IsAdReady(RV, BridgeAdType::RewardedVideo));
