@@ -28,6 +28,7 @@ sys.path.insert(0, str(HERE / "art"))
 
 import canvas  # noqa: E402
 import cast  # noqa: E402
+import demo  # noqa: E402
 import sheets  # noqa: E402
 import sound  # noqa: E402
 import stars  # noqa: E402
@@ -117,6 +118,8 @@ def build(only=None):
         ui_files, atlases = build_ui()
         files.update(ui_files)
         files["docs/art-ui.png"] = sheets.kit_sheet(atlases)
+        for path, data in demo.files(rows, looks).items():
+            files[KEYED + path] = data
     if only in (None, "sound"):
         for path, data in sound.build().items():
             files[KEYED + path] = data

@@ -281,10 +281,12 @@ def _compact(value, indent):
         items = [f"{pad} {json.dumps(k, ensure_ascii=False)}: {_compact(v, indent + 1)}" for k, v in value.items()]
         return "{\n" + ",\n".join(items) + "\n" + pad + "}"
     if isinstance(value, list):
-        if all(not isinstance(v, (dict, list)) for v in value) or \
-                all(isinstance(v, list) and all(not isinstance(x, (dict, list)) for x in v) for v in value):
-            return json.dumps(value, ensure_ascii=False, separators=(",", ":")) if any(isinstance(v, list) for v in value) \
-                else json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
+        scalars = all(not isinstance(v, (dict, list)) for v in value)
+        rows = all(isinstance(v, list) and all(not isinstance(x, (dict, list)) for x in v) for v in value)
+        if scalars:
+            return json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
+        if rows:  # keyframes: tight, one animation track a line
+            return json.dumps(value, ensure_ascii=False, separators=(",", ":"))
         items = [f"{pad} {_compact(v, indent + 1)}" for v in value]
         return "[\n" + ",\n".join(items) + "\n" + pad + "]"
     return json.dumps(value, ensure_ascii=False)

@@ -266,17 +266,31 @@ def loop_of(samples, loop_frames, blend_frames=512):
     return out
 
 
-def trimmed(samples, threshold=40, fade_frames=1200):
-    """The effect without its trailing silence, faded out at the end."""
+def trimmed(samples, threshold=40, fade_frames=1200, longest=None):
+    """The effect without its trailing silence (and no longer than `longest` frames), faded out
+    at the end."""
     last = len(samples) - 1
     while last > 0 and abs(samples[last]) < threshold:
         last -= 1
     end = min(len(samples), (last // 2 + 1) * 2 + fade_frames * 2)
+    if longest:
+        end = min(end, longest * 2)
     out = samples[:end]
     for i in range(min(fade_frames * 2, len(out))):
         k = len(out) - 1 - i
         out[k] = round(out[k] * (i // 2) / fade_frames)
     return out
+
+
+def normalised(samples, peak=20000):
+    """Every effect as loud as the others: its loudest sample at `peak`."""
+    loudest = max(max(samples), -min(samples), 1)
+    k = peak / loudest
+    return array.array("h", (round(v * k) for v in samples))
+
+
+# Effects that must stay short whatever their notes ring on for.
+LONGEST = {"click": 0.22, "denied": 0.45}
 
 
 def music_length_seconds():
@@ -296,5 +310,7 @@ def build():
         files["Common/Audio/bgm.ogg"] = _encode(loop_of(samples, loop_frames), work, "bgm", 0)
         for name in EFFECTS:
             samples = _render(effect_score(name), work, name, 0.7)
-            files[f"Common/Audio/{name}.ogg"] = _encode(trimmed(samples), work, name, 3)
+            longest = round(LONGEST[name] * RATE) if name in LONGEST else None
+            cut = trimmed(samples, fade_frames=600 if longest else 1200, longest=longest)
+            files[f"Common/Audio/{name}.ogg"] = _encode(normalised(cut), work, name, 3)
     return files
