@@ -26,6 +26,13 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE / "art"))
 
+try:
+    import cairo  # noqa: E402,F401
+    import mido  # noqa: E402,F401
+    import PIL  # noqa: E402,F401
+except ImportError as missing:
+    sys.exit(f"gen_art.py needs {missing.name}: run scripts/install-deps.sh (scripts/packages.txt)")
+
 import canvas  # noqa: E402
 import cast  # noqa: E402
 import demo  # noqa: E402
