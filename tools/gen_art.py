@@ -73,6 +73,10 @@ def build_stars(rows, looks):
     return files
 
 
+def glow_layout_root():
+    return json.loads(glow_layout()[KEYED + GLOW + ".json"])["root"]
+
+
 def glow_layout():
     """The glow under a board star: a soft light that breathes and a ring of twinkles that turns."""
     def image(name, sprite, size, y):
@@ -125,7 +129,7 @@ def build(only=None):
         ui_files, atlases = build_ui()
         files.update(ui_files)
         files["docs/art-ui.png"] = sheets.kit_sheet(atlases)
-        for path, data in demo.files(rows, looks).items():
+        for path, data in demo.files(rows, looks, glow_layout_root()).items():
             files[KEYED + path] = data
     if only in (None, "sound"):
         for path, data in sound.build().items():

@@ -110,7 +110,8 @@ def star_glow(name):
         ctx.save()
         ctx.translate(w / 2, h / 2)
         ctx.scale(1, 0.4)
-        radial_glow(ctx, 0, 0, w / 2 - 2, alpha(rgb("#fff0a0"), 1))
+        radial_glow(ctx, 0, 0, w / 2 - 2, alpha(rgb("#ffd23a"), 1))
+        radial_glow(ctx, 0, 0, w / 3, alpha(rgb("#fff6c8"), 0.9))
         ctx.restore()
     return sprite(name, (w, h), draw)
 
