@@ -9,8 +9,8 @@ and the whole-figure picture draws them all in slot order.
 
 import math
 
-from canvas import (alpha, ellipse, ink, mix, outlined_stroke, paint_shape, rgb, rounded_rect, shade, shadow_inside,
-                    soft_fill, sparkle, star_path, tint)
+from canvas import (alpha, ellipse, ink, mix, outline_of, outlined_stroke, paint_shape, rgb, rounded_rect, shade,
+                    shadow_inside, soft_fill, sparkle, star_path, tint)
 from cast import SKIN
 
 LINE = 2.4
@@ -94,7 +94,8 @@ def draw_arm(look, side):
             cuff = accent(look)
         if cuff and look.top in ("suit", "tux", "coat", "robe", "sparkle", "jacket"):
             mx, my = elbow[0] + (hand[0] - elbow[0]) * 0.78, elbow[1] + (hand[1] - elbow[1]) * 0.78
-            _stroke_polyline(ctx, [(mx, my), (mx + (hand[0] - elbow[0]) * 0.05, my + (hand[1] - elbow[1]) * 0.05)], 10, cuff)
+            step = ((hand[0] - elbow[0]) * 0.05, (hand[1] - elbow[1]) * 0.05)
+            _stroke_polyline(ctx, [(mx, my), (mx + step[0], my + step[1])], 10, cuff)
         ctx.new_path()
         ctx.arc(hand[0], hand[1], 6.2, 0, 2 * math.pi)
         soft_fill(ctx, skin(look), hand[1] - 6, hand[1] + 6)
@@ -228,10 +229,43 @@ def _tee(ctx, look, top, acc):
     ctx.set_source_rgba(*shade(top, 0.25))
     ctx.set_line_width(2)
     ctx.stroke()
-    star_path(ctx, 0, -53, 8, 3.6)
-    ctx.set_source_rgba(*acc)
+    PRINTS[(look.level + look.sex) % len(PRINTS)](ctx, 0, -53, acc)
+
+
+def _print_star(ctx, x, y, colour):
+    star_path(ctx, x, y, 8, 3.6)
+    ctx.set_source_rgba(*colour)
     ctx.fill_preserve()
-    ink(ctx, width=1.4, fill=acc)
+    ink(ctx, width=1.4, fill=colour)
+
+
+def _print_heart(ctx, x, y, colour):
+    ctx.new_path()
+    ctx.move_to(x, y + 7)
+    ctx.curve_to(x - 10, y, x - 7, y - 8, x, y - 3)
+    ctx.curve_to(x + 7, y - 8, x + 10, y, x, y + 7)
+    ctx.close_path()
+    ctx.set_source_rgba(*colour)
+    ctx.fill_preserve()
+    ink(ctx, width=1.4, fill=colour)
+
+
+def _print_note(ctx, x, y, colour):
+    ctx.new_path()
+    ellipse(ctx, x - 3, y + 5, 3.6, 2.8)
+    ctx.set_source_rgba(*colour)
+    ctx.fill_preserve()
+    ink(ctx, width=1.2, fill=colour)
+    ctx.new_path()
+    ctx.move_to(x + 0.4, y + 5)
+    ctx.line_to(x + 0.4, y - 7)
+    ctx.curve_to(x + 4, y - 5, x + 6, y - 4, x + 6, y - 1)
+    ctx.set_source_rgba(*outline_of(colour))
+    ctx.set_line_width(1.8)
+    ctx.stroke()
+
+
+PRINTS = [_print_star, _print_heart, _print_note]
 
 
 def _hoodie(ctx, look, top, acc):
