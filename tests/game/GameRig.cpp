@@ -37,7 +37,7 @@ Engine::UiDriver& GameRig::MakeDriver(GameRig& rig, const GameRigOptions& option
 
 GameRig::GameRig(GameRigOptions options) : ui(MakeDriver(*this, options)) {
     if (options.backEnd) {
-        backend.emplace();
+        backend.emplace(options.backEndFlags);
         Star::Server::ServerSettings::SetCommandLineBaseUrl(backend->BaseUrl());
     }
     Engine::Application::SetPersistentDataPath(data.Path().string());

@@ -30,6 +30,8 @@ namespace StarTest {
 struct GameRigOptions {
     // Start the reference back end and log in (else the server clock is the device's).
     bool backEnd = false;
+    // Flags for the back end over its development configuration.
+    std::vector<std::string> backEndFlags = {};
     // The simulator's settings (docs/native-sdk.md): short videos by default.
     std::string simulator = R"({"videoSeconds": 2})";
     std::int64_t wallMs = kMarch10Morning;

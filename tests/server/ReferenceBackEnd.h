@@ -3,6 +3,7 @@
 // development configuration and a temporary data folder.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/server/ChildProcess.h"
 #include "tests/server/ServerFixture.h"
@@ -12,8 +13,12 @@ namespace StarTest {
 
 class ReferenceBackEnd {
 public:
-    ReferenceBackEnd();
+    // `flags` go after the configuration file (--add-cash-cap 20000).
+    explicit ReferenceBackEnd(std::vector<std::string> flags = {});
     std::string BaseUrl() const { return baseUrl_; }
+    // Runs `star-backend admin <args>` on this back end's database (also while it runs) and
+    // answers what it printed.
+    std::string Admin(std::vector<std::string> args) const;
 
 private:
     TempDir data_;
