@@ -36,6 +36,11 @@ public:
     // The stored background moment, UTC; absent when none is stored or it does not read.
     std::optional<Engine::DateTime> OutlineTime() const;
 
+    static constexpr const char* kRankRewardPopup = "Popup/UIRankRewardPop";
+    // Offers yesterday's rank prize when the last user record carried a ranking: opens the
+    // prize popup with the ranking and the prize (fen); nothing without one.
+    void RankRewardFresh();
+
     const std::string _firstLoginKey = "firstLogin";
     const std::string _outlineTimeKey = "OutlineTimeKey";
     // Ours: the same moment as Unix milliseconds (UTC), beside the local text.

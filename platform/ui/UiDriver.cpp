@@ -60,12 +60,29 @@ void Open(const std::vector<std::string_view>& pattern, Positions& positions, si
     if (at < pattern.size() && pattern[at] == "**") Open(pattern, positions, at + 1);
 }
 
+// How many pattern names from `at` spell a name that holds slashes (a page's node is named by
+// its path, "Task/UITask"); 0 when they do not.
+size_t SpelledBy(const std::vector<std::string_view>& pattern, size_t at, std::string_view name) {
+    size_t used = 0;
+    while (!name.empty()) {
+        if (at + used == pattern.size()) return 0;
+        auto slash = name.find('/');
+        if (pattern[at + used] != name.substr(0, slash)) return 0;
+        ++used;
+        name = slash == std::string_view::npos ? std::string_view{} : name.substr(slash + 1);
+    }
+    return used;
+}
+
 Positions Step(const std::vector<std::string_view>& pattern, const Positions& before, std::string_view name) {
     Positions after;
+    const bool pathName = name.find('/') != std::string_view::npos;
     for (size_t at : before) {
         if (at == pattern.size()) continue;
         if (pattern[at] == "**") Open(pattern, after, at);
         else if (pattern[at] == "*" || pattern[at] == name) Open(pattern, after, at + 1);
+        else if (pathName)
+            if (size_t used = SpelledBy(pattern, at, name)) Open(pattern, after, at + used);
     }
     return after;
 }

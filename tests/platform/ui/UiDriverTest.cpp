@@ -105,6 +105,28 @@ TEST(DriverPatterns, TakeTheFirstActiveMatchInTreeOrder) {
     EXPECT_EQ(log.Count(LogType::Warning), 0u) << "TryFind asks quietly";
 }
 
+// A page's node is named by its page path ("Task/UITask"): a pattern spells it name by name.
+TEST(DriverPatterns, MatchANodeNamedByAPagePath) {
+    UiFixture ui;
+    Node* page = Node::Create("Task/UITask", ui.canvasNode);
+    Node::Create("btnClose_tr", Node::Create("constNode", page));
+    Node::Create("UITask", ui.canvasNode); // a look-alike without the folder
+    struct Case {
+        const char* pattern;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"**/Task/UITask/constNode/btnClose_tr", "Canvas/Task/UITask/constNode/btnClose_tr"},
+        {"Canvas/Task/UITask", "(none)"}, // plain paths walk whole names
+        {"*/Task/UITask/**/btnClose_tr", "Canvas/Task/UITask/constNode/btnClose_tr"},
+        {"**/UITask", "Canvas/UITask"}, // half of a path name is no match
+        {"**/Task", "(none)"},
+        {"**/Task/UITask/Other", "(none)"},
+    };
+    LogCapture log(true);
+    for (const Case& c : cases) EXPECT_EQ(PathOf(ui.driver.TryFind(c.pattern)), c.found) << c.pattern;
+}
+
 TEST(DriverPatterns, ListEveryElementWithItsStateAndText) {
     UiFixture ui;
     Node* button = UiFixture::MakeImage("btnSure_tr", ui.canvasNode, {360, 640}, {200, 80});
