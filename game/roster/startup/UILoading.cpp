@@ -88,7 +88,8 @@ Engine::Task<void> UILoading::StartLogin() {
     co_await PreLoadAb();
     Engine::Task<Engine::SceneInstance> sceneLoad = Ossel::LoadSceneAsync(kGameScene, Engine::LoadSceneMode::Single, false, 100);
     co_await LoginServer();
-    co_await Engine::WaitUntil([this] { return m_Progress >= kFull; });
+    auto full = [this] { return m_Progress >= kFull; };
+    co_await Engine::WaitUntil(full);
     SetProgress(1);
     Engine::SceneInstance scene = co_await sceneLoad;
     if (!scene.IsValid()) {
