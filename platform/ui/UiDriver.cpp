@@ -47,8 +47,6 @@ std::vector<std::string_view> Segments(std::string_view path) {
     return segments;
 }
 
-bool IsWildcard(std::string_view segment) { return segment == "*" || segment == "**"; }
-
 // Matching a pattern along a chain of names: the set of pattern positions still open after the
 // names so far. A "**" position stays open through any name, and opens the position after it
 // without one.
@@ -60,29 +58,18 @@ void Open(const std::vector<std::string_view>& pattern, Positions& positions, si
     if (at < pattern.size() && pattern[at] == "**") Open(pattern, positions, at + 1);
 }
 
-// How many pattern names from `at` spell a name that holds slashes (a page's node is named by
-// its path, "Task/UITask"); 0 when they do not.
-size_t SpelledBy(const std::vector<std::string_view>& pattern, size_t at, std::string_view name) {
-    size_t used = 0;
-    while (!name.empty()) {
-        if (at + used == pattern.size()) return 0;
-        auto slash = name.find('/');
-        if (pattern[at + used] != name.substr(0, slash)) return 0;
-        ++used;
-        name = slash == std::string_view::npos ? std::string_view{} : name.substr(slash + 1);
-    }
-    return used;
-}
-
 Positions Step(const std::vector<std::string_view>& pattern, const Positions& before, std::string_view name) {
+    // A page takes its path as its name ("Popup/UIGiftPopup"): each of its names is one step.
+    if (name.find('/') != std::string_view::npos) {
+        Positions at = before;
+        for (std::string_view part : Segments(name)) at = Step(pattern, at, part);
+        return at;
+    }
     Positions after;
-    const bool pathName = name.find('/') != std::string_view::npos;
     for (size_t at : before) {
         if (at == pattern.size()) continue;
         if (pattern[at] == "**") Open(pattern, after, at);
         else if (pattern[at] == "*" || pattern[at] == name) Open(pattern, after, at + 1);
-        else if (pathName)
-            if (size_t used = SpelledBy(pattern, at, name)) Open(pattern, after, at + used);
     }
     return after;
 }
@@ -142,16 +129,9 @@ Node* UiDriver::Find(std::string_view path) const {
 }
 
 Node* UiDriver::TryFind(std::string_view path) const {
-    std::vector<std::string_view> segments = Segments(path);
-    if (std::any_of(segments.begin(), segments.end(), IsWildcard)) return FindPattern(segments);
-    auto slash = path.find('/');
-    std::string first(path.substr(0, slash));
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    for (auto& scene : SceneGraph::Current().Scenes())
-        for (Node* root : scene->GetRootNodes())
-            if (root->Name() == first)
-                if (Node* found = root->Find(rest)) return found;
-    return nullptr;
+    // A plain path is a pattern without wildcards, so a page's name, which holds its folder,
+    // matches the path's segments it spans.
+    return FindPattern(Segments(path));
 }
 
 Vector2 UiDriver::ScreenCenter(const Node& node) const {

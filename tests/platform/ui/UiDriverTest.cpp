@@ -105,26 +105,28 @@ TEST(DriverPatterns, TakeTheFirstActiveMatchInTreeOrder) {
     EXPECT_EQ(log.Count(LogType::Warning), 0u) << "TryFind asks quietly";
 }
 
-// A page's node is named by its page path ("Task/UITask"): a pattern spells it name by name.
-TEST(DriverPatterns, MatchANodeNamedByAPagePath) {
+// A page takes its path for its name ("Popup/UIGiftPopup"); paths and patterns name it by the
+// segments of that path.
+TEST(DriverPatterns, APageNamedByItsPathSpansThatManySegments) {
     UiFixture ui;
-    Node* page = Node::Create("Task/UITask", ui.canvasNode);
-    Node::Create("btnClose_tr", Node::Create("constNode", page));
-    Node::Create("UITask", ui.canvasNode); // a look-alike without the folder
+    Node* page = Node::Create("Popup/UIGiftPopup", ui.canvasNode);
+    Node::Create("btnGet_tr", Node::Create("content_tr", page));
+    Node::Create("UIGiftPopup", ui.canvasNode); // a look-alike without the folder
     struct Case {
-        const char* pattern;
+        const char* path;
         const char* found;
     };
     const Case cases[] = {
-        {"**/Task/UITask/constNode/btnClose_tr", "Canvas/Task/UITask/constNode/btnClose_tr"},
-        {"Canvas/Task/UITask", "(none)"}, // plain paths walk whole names
-        {"*/Task/UITask/**/btnClose_tr", "Canvas/Task/UITask/constNode/btnClose_tr"},
-        {"**/UITask", "Canvas/UITask"}, // half of a path name is no match
-        {"**/Task", "(none)"},
-        {"**/Task/UITask/Other", "(none)"},
+        {"Canvas/Popup/UIGiftPopup/content_tr/btnGet_tr", "Canvas/Popup/UIGiftPopup/content_tr/btnGet_tr"},
+        {"**/UIGiftPopup/content_tr", "Canvas/Popup/UIGiftPopup/content_tr"},
+        {"**/Popup/UIGiftPopup/**/btnGet_tr", "Canvas/Popup/UIGiftPopup/content_tr/btnGet_tr"},
+        {"Canvas/*/*/content_tr", "Canvas/Popup/UIGiftPopup/content_tr"},
+        {"Canvas/UIGiftPopup", "Canvas/UIGiftPopup"},
+        {"Canvas/*/content_tr", "(none)"}, // the page's name is two names
+        {"Canvas/Popup/content_tr", "(none)"},
     };
     LogCapture log(true);
-    for (const Case& c : cases) EXPECT_EQ(PathOf(ui.driver.TryFind(c.pattern)), c.found) << c.pattern;
+    for (const Case& c : cases) EXPECT_EQ(PathOf(ui.driver.Find(c.path)), c.found) << c.path;
 }
 
 TEST(DriverPatterns, ListEveryElementWithItsStateAndText) {
