@@ -77,6 +77,19 @@ CREATE INDEX seen_requests_by_t ON seen_requests(t);
 DELETE FROM seen_requests;
 ALTER TABLE seen_requests RENAME COLUMN sign TO replay_key;
 )sql",
+    // A resent envelope of a path that changes something gets the answer it got the first time
+    // (path, code, message and record); a login revokes the account's earlier tokens, and tokens
+    // expire.
+    R"sql(
+ALTER TABLE seen_requests ADD COLUMN path TEXT;
+ALTER TABLE seen_requests ADD COLUMN code INTEGER;
+ALTER TABLE seen_requests ADD COLUMN message TEXT;
+ALTER TABLE seen_requests ADD COLUMN data TEXT;
+CREATE INDEX tokens_by_account ON tokens(uid);
+CREATE INDEX tokens_by_age ON tokens(created_at);
+DROP INDEX ledger_by_account;
+CREATE INDEX ledger_by_reason ON ledger(uid, reason, at);
+)sql",
 };
 
 int UserVersion(Sqlite::Connection& db) {

@@ -79,7 +79,7 @@ TEST(BackendProtocol, RefusesAStampOutsideFiveMinutes) {
     }
 }
 
-TEST(BackendProtocol, RefusesAReplayedBodyButNotAFreshOne) {
+TEST(BackendProtocol, AResentBodyGetsItsFirstAnswerAndPaysNothing) {
     BackendFixture backend;
     auto client = backend.Player("device-replay");
     const std::string body = Star::Backend::EncodeEnvelope(client->InnerText({{"add_cash", 20}}), backend.clock.Now(),
@@ -88,9 +88,10 @@ TEST(BackendProtocol, RefusesAReplayedBodyButNotAFreshOne) {
     ASSERT_EQ(first.code, 0) << first.raw;
     EXPECT_EQ(first.data.at("cash"), 20);
 
-    backend.clock.Advance(200);  // still inside the window
+    backend.clock.Advance(200);  // still inside the window: a retry after a lost answer
     const Answer replay = client->PostRaw("/prod/api/user/add_cash", body);
-    EXPECT_EQ(replay.code, CodeOf(Code::Replayed));
+    EXPECT_EQ(replay.code, 0) << replay.raw;
+    EXPECT_EQ(replay.data, first.data);
 
     const Answer fresh = client->Post("/prod/api/user/add_cash", {{"add_cash", 20}});
     ASSERT_EQ(fresh.code, 0) << fresh.raw;

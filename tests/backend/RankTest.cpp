@@ -30,7 +30,7 @@ TEST(BackendRank, PushedFansRankTodayWithPrizesByPlace) {
     auto c = backend.Player("device-c");
     auto idle = backend.Player("device-idle");
     backend.clock.Advance(1);
-    EXPECT_EQ(backend.NewClient()->Post("/prod/api/user/login", {{"device_id", "device-a"}}).code, 0);
+    a->Login("device-a");  // logging in again adds no second entry
     EXPECT_EQ(a->Post("/prod/api/rank/today").data, (Json{{"rank_list", Json::array()}}));
 
     EXPECT_EQ(PushFans(*a, {{"add_fans", 12}}), (Json{{"code", 0}, {"data", {{"cash", 0}}}}));
