@@ -21,6 +21,7 @@ GroupWriter::~GroupWriter() {
 }
 
 void GroupWriter::Submit(Work work, Done done) {
+    ++pending_;
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(Item{std::move(work), std::move(done), {}});
@@ -47,8 +48,11 @@ void GroupWriter::Loop() {
             }
         }
         RunBatch(*batch);
-        dispatch_([batch] {
-            for (Item& item : *batch) item.done(std::move(item.reply));
+        dispatch_([this, batch] {
+            for (Item& item : *batch) {
+                item.done(std::move(item.reply));
+                --pending_;
+            }
         });
     }
 }

@@ -35,8 +35,10 @@ public:
 
     void Submit(Work work, Done done);
 
-    // Requests waiting for the next batch, and the commits and requests written so far.
+    // Requests waiting for the next batch; requests not yet answered (waiting or being written);
+    // the commits and requests written so far.
     std::size_t Queued() const;
+    std::size_t Pending() const { return pending_.load(); }
     std::size_t Commits() const { return commits_.load(); }
     std::size_t Written() const { return written_.load(); }
 
@@ -55,6 +57,7 @@ private:
     Sqlite::Connection db_;
     const std::size_t maxBatch_;
     Dispatch dispatch_;
+    std::atomic<std::size_t> pending_{0};
     std::atomic<std::size_t> commits_{0};
     std::atomic<std::size_t> written_{0};
     mutable std::mutex mutex_;

@@ -101,6 +101,21 @@ TEST(BackendProtocol, AResentBodyGetsItsFirstAnswerAndPaysNothing) {
     EXPECT_EQ(client->PostRaw("/prod/api/user/add_cash", body).code, CodeOf(Code::StaleTimestamp));
 }
 
+TEST(BackendProtocol, AResentEnvelopeOfALoginOrPostedToAnotherPathIsRefused) {
+    BackendFixture backend;
+    auto client = backend.Player("device-elsewhere");
+    const Star::Backend::ProtocolKeys keys{backend.config.aesKey, backend.config.signKey};
+    const std::string grant = Star::Backend::EncodeEnvelope(client->InnerText({{"add_cash", 20}}), backend.clock.Now(), keys);
+    ASSERT_EQ(client->PostRaw("/prod/api/user/add_cash", grant).code, 0);
+    EXPECT_EQ(client->PostRaw("/prod/api/withdraw", grant).code, CodeOf(Code::Replayed));
+
+    // A login's answer holds a token, which is never kept: its envelope counts once.
+    auto fresh = backend.NewClient();
+    const std::string login = Star::Backend::EncodeEnvelope(fresh->InnerText({{"device_id", "device-login"}}), backend.clock.Now(), keys);
+    EXPECT_EQ(fresh->PostRaw("/prod/api/user/login", login).code, 0);
+    EXPECT_EQ(fresh->PostRaw("/prod/api/user/login", login).code, CodeOf(Code::Replayed));
+}
+
 TEST(BackendProtocol, TheSameRequestEncryptedTwiceInOneSecondCountsTwice) {
     BackendFixture backend;
     auto client = backend.Player("device-twice");
