@@ -78,13 +78,22 @@ DELETE FROM seen_requests;
 ALTER TABLE seen_requests RENAME COLUMN sign TO replay_key;
 )sql",
     // A resent envelope of a path that changes something gets the answer it got the first time
-    // (path, code, message and record); a login revokes the account's earlier tokens, and tokens
-    // expire.
+    // (path, code, message and record). Marks are kept in the order of their t, which is the
+    // server's clock when sent: new marks land together at the end of the table, and the purge
+    // cuts its start. A login revokes the account's earlier tokens, and tokens expire.
     R"sql(
-ALTER TABLE seen_requests ADD COLUMN path TEXT;
-ALTER TABLE seen_requests ADD COLUMN code INTEGER;
-ALTER TABLE seen_requests ADD COLUMN message TEXT;
-ALTER TABLE seen_requests ADD COLUMN data TEXT;
+CREATE TABLE seen_answers (
+    t          INTEGER NOT NULL,
+    replay_key TEXT    NOT NULL,
+    path       TEXT,
+    code       INTEGER,
+    message    TEXT,
+    data       TEXT,
+    PRIMARY KEY (t, replay_key)
+) WITHOUT ROWID;
+INSERT INTO seen_answers (t, replay_key) SELECT t, replay_key FROM seen_requests;
+DROP TABLE seen_requests;
+ALTER TABLE seen_answers RENAME TO seen_requests;
 CREATE INDEX tokens_by_account ON tokens(uid);
 CREATE INDEX tokens_by_age ON tokens(created_at);
 DROP INDEX ledger_by_account;

@@ -59,8 +59,9 @@ std::string_view PathOf(std::string_view target) { return target.substr(0, targe
 
 // The answer stored with a replay mark, as it was given.
 std::optional<Reply> StoredAnswer(Sqlite::Connection& db, const Route& route, const DecodedRequest& request) {
-    Sqlite::Statement seen(db, "SELECT path, code, message, data FROM seen_requests WHERE replay_key = ?");
-    if (!seen.BindAll(request.replayKey).Step()) return std::nullopt;
+    // The key names one envelope; its t is part of the signature, so the pair finds it at once.
+    Sqlite::Statement seen(db, "SELECT path, code, message, data FROM seen_requests WHERE t = ? AND replay_key = ?");
+    if (!seen.BindAll(request.t, request.replayKey).Step()) return std::nullopt;
     // A mark of another path (the same envelope posted elsewhere) or without an answer (a login,
     // or a mark from before answers were kept) is refused.
     if (seen.IsNull(1) || seen.Text(0) != route.path) return Reply::Refuse(Code::Replayed, "this request was already received");
@@ -202,19 +203,39 @@ void Service::Process(const Route& route, std::string body, Respond respond) {
         Engine::Debug::LogWarningFormat("{0} refused: t is {1}, the server's clock {2}", route.path, request->t, now);
         return respond(Encoded(Reply::Refuse(Code::StaleTimestamp, "t is outside the time window")));
     }
-    if (route.effect == Effect::Changes) return Write(route, std::move(request), now, std::move(respond));
+    // The token is checked here, beside the writer: a refused request changes nothing, so a
+    // resent one is simply refused again.
+    std::int64_t uid = 0;
+    if (route.needsToken) {
+        const auto owner = TokenOwner(*request, now);
+        if (!owner) return Answered(route, 0, Reply::Refuse(Code::TokenInvalid, "missing, expired or revoked token"), respond);
+        uid = *owner;
+    }
+    if (route.effect == Effect::Changes) return Write(route, std::move(request), now, uid, std::move(respond));
     try {
-        respond(Encoded(Read(route, *request, now)));
+        Answered(route, uid, Read(route, *request, now, uid), respond);
     } catch (const NeedsWriter&) {
-        Write(route, std::move(request), now, std::move(respond));
+        Write(route, std::move(request), now, uid, std::move(respond));
     }
 }
 
-Reply Service::Read(const Route& route, const DecodedRequest& request, std::int64_t now) {
+std::optional<std::int64_t> Service::TokenOwner(const DecodedRequest& request, std::int64_t now) {
+    const auto token = TextParam(request.params, "token");
+    if (!token) return std::nullopt;
+    auto lease = readers_->Acquire();
+    return Accounts::FindTokenOwner(*lease, *token, now - config_.tokenLifetimeSeconds);
+}
+
+void Service::Answered(const Route& route, std::int64_t uid, const Reply& reply, const Respond& respond) const {
+    Engine::Debug::LogFormat("{0} uid={1} code={2}", route.path, uid, static_cast<int>(reply.code));
+    respond(Encoded(reply));
+}
+
+Reply Service::Read(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid) {
     try {
         auto lease = readers_->Acquire();
         Sqlite::Transaction transaction(*lease, Sqlite::Transaction::Mode::Read);
-        Reply reply = Answer(route, request, now, *lease, true);
+        Reply reply = route.handler(Call{*lease, config_, now, uid, request.params, true});
         transaction.Commit();
         return reply;
     } catch (const Sqlite::Error& error) {
@@ -223,34 +244,23 @@ Reply Service::Read(const Route& route, const DecodedRequest& request, std::int6
     }
 }
 
-void Service::Write(const Route& route, std::shared_ptr<const DecodedRequest> request, std::int64_t now, Respond respond) {
-    writer_->Submit([this, &route, request, now](Sqlite::Connection& db) { return Change(route, *request, now, db); },
-                    [this, respond = std::move(respond)](Reply reply) { respond(Encoded(reply)); });
+void Service::Write(const Route& route, std::shared_ptr<const DecodedRequest> request, std::int64_t now, std::int64_t uid,
+                    Respond respond) {
+    writer_->Submit([this, &route, request, now, uid](Sqlite::Connection& db) { return Change(route, *request, now, uid, db); },
+                    [this, &route, uid, respond = std::move(respond)](Reply reply) { Answered(route, uid, reply, respond); });
 }
 
 // Runs on the writer, inside the batch's transaction.
-Reply Service::Change(const Route& route, const DecodedRequest& request, std::int64_t now, Sqlite::Connection& db) {
-    if (route.effect != Effect::Changes) return Answer(route, request, now, db, false);
+Reply Service::Change(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid, Sqlite::Connection& db) {
+    const auto run = [&] { return route.handler(Call{db, config_, now, uid, request.params, false}); };
+    if (route.effect != Effect::Changes) return run();
     if (auto stored = StoredAnswer(db, route, request)) {
         Engine::Debug::LogFormat("{0} repeated: the first answer again (code {1})", route.path, static_cast<int>(stored->code));
         return *stored;
     }
-    Reply reply = Answer(route, request, now, db, false);
+    Reply reply = run();
     StoreAnswer(db, route, request, reply);
     Purge(db, now);
-    return reply;
-}
-
-Reply Service::Answer(const Route& route, const DecodedRequest& request, std::int64_t now, Sqlite::Connection& db, bool readOnly) {
-    std::int64_t uid = 0;
-    if (route.needsToken) {
-        const auto token = TextParam(request.params, "token");
-        const auto owner = token ? Accounts::FindTokenOwner(db, *token, now - config_.tokenLifetimeSeconds) : std::nullopt;
-        if (!owner) return Reply::Refuse(Code::TokenInvalid, "missing, expired or revoked token");
-        uid = *owner;
-    }
-    Reply reply = route.handler(Call{db, config_, now, uid, request.params, readOnly});
-    Engine::Debug::LogFormat("{0} uid={1} code={2}", route.path, uid, static_cast<int>(reply.code));
     return reply;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,10 +56,11 @@ private:
     const Route* FindRoute(std::string_view target) const;
     HttpAnswer AnswerAtOnce(std::string_view method, std::string_view target, std::string_view body, const Route*& route);
     void Process(const Route& route, std::string body, Respond respond);
-    Reply Read(const Route& route, const DecodedRequest& request, std::int64_t now);
-    void Write(const Route& route, std::shared_ptr<const DecodedRequest> request, std::int64_t now, Respond respond);
-    Reply Change(const Route& route, const DecodedRequest& request, std::int64_t now, Sqlite::Connection& db);
-    Reply Answer(const Route& route, const DecodedRequest& request, std::int64_t now, Sqlite::Connection& db, bool readOnly);
+    std::optional<std::int64_t> TokenOwner(const DecodedRequest& request, std::int64_t now);
+    void Answered(const Route& route, std::int64_t uid, const Reply& reply, const Respond& respond) const;
+    Reply Read(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid);
+    void Write(const Route& route, std::shared_ptr<const DecodedRequest> request, std::int64_t now, std::int64_t uid, Respond respond);
+    Reply Change(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid, Sqlite::Connection& db);
     void Purge(Sqlite::Connection& db, std::int64_t now);
     HttpAnswer Encoded(const Reply& reply, int status = 200) const;
     // Counts the requests under way, so that the service never stops under one.

@@ -132,7 +132,8 @@ std::vector<std::string> BuildRequests(const Options& options, Connection& conne
     const std::string path = options.stage + (info ? "/api/info" : "/api/user/add_cash");
     for (int i = 0; i < count; ++i) {
         const std::string inner = InnerText(info ? Json{{"android_id", "load"}} : Json{{"add_cash", 1 + i / 580}}, token);
-        const std::string body = Star::Backend::EncodeEnvelope(inner, now - 290 + i % 580, keys);
+        // Stamped now, as the game stamps its requests with the server's clock.
+        const std::string body = Star::Backend::EncodeEnvelope(inner, now, keys);
         requests.push_back(HttpRequest(options, "POST", path, body));
     }
     return requests;
