@@ -39,6 +39,7 @@ constexpr std::string_view kTimePath = "/api/current_time";
 constexpr std::string_view kHealthPath = "/health";
 constexpr std::int64_t kPurgeEverySeconds = 60;
 constexpr std::size_t kMaxBatch = 512;
+constexpr std::size_t kWriteWorkers = 2;  // decode what the writer writes, and send its answers
 
 constexpr auto kRoutes = std::to_array<Route>({
     {kTimePath, nullptr, false, Effect::None},
@@ -95,7 +96,8 @@ Service::Service(BackendConfig config, Clock clock)
     : config_(std::move(config)),
       keys_{config_.aesKey, config_.signKey},
       clock_(std::move(clock)),
-      workers_(static_cast<std::size_t>(std::max(1, config_.dbWorkers))) {
+      readWorkers_(static_cast<std::size_t>(std::max(1, config_.dbWorkers))),
+      writeWorkers_(kWriteWorkers) {
     ValidateConfig(config_);
     std::filesystem::create_directories(config_.dataDir);
     const std::string path = DatabasePath(config_);
@@ -103,9 +105,11 @@ Service::Service(BackendConfig config, Clock clock)
         Sqlite::Connection db(path, config_.busyTimeoutMs);
         MigrateSchema(db);
     }
-    readers_ = std::make_unique<ConnectionPool>(path, config_.busyTimeoutMs, config_.dbWorkers, Sqlite::Connection::Access::ReadOnly);
+    // One reading connection for each worker of either kind: the write workers check tokens.
+    readers_ = std::make_unique<ConnectionPool>(path, config_.busyTimeoutMs, config_.dbWorkers + static_cast<int>(kWriteWorkers),
+                                                Sqlite::Connection::Access::ReadOnly);
     writer_ = std::make_unique<GroupWriter>(path, config_.busyTimeoutMs, kMaxBatch,
-                                            [this](std::function<void()> answers) { boost::asio::post(workers_, std::move(answers)); });
+                                            [this](std::function<void()> answers) { boost::asio::post(writeWorkers_, std::move(answers)); });
 }
 
 Service::~Service() {
@@ -113,7 +117,8 @@ Service::~Service() {
         std::unique_lock lock(underWayMutex_);
         allAnswered_.wait(lock, [this] { return underWay_ == 0; });
     }
-    workers_.join();
+    readWorkers_.join();
+    writeWorkers_.join();
     Engine::Debug::LogFormat("wrote {0} requests in {1} commits", writer_->Written(), writer_->Commits());
     writer_.reset();
 }
@@ -154,7 +159,8 @@ void Service::HandleAsync(std::string method, std::string target, std::string bo
         return respond(Encoded(Reply::Refuse(Code::Internal, "internal error"), 500));
     }
     if (!route) return respond(std::move(answer));
-    boost::asio::post(workers_, [this, route, body = std::move(body), respond = Tracked(std::move(respond))]() mutable {
+    auto& workers = route->effect == Effect::Changes ? writeWorkers_ : readWorkers_;
+    boost::asio::post(workers, [this, route, body = std::move(body), respond = Tracked(std::move(respond))]() mutable {
         try {
             Process(*route, std::move(body), respond);
         } catch (const std::exception& error) {

@@ -71,7 +71,10 @@ private:
     Clock clock_;
     std::unique_ptr<ConnectionPool> readers_;
     std::unique_ptr<GroupWriter> writer_;
-    boost::asio::thread_pool workers_;  // decoding envelopes and reading
+    // Requests for paths that read are decoded and answered on workers of their own, so that
+    // they never queue behind a burst of writes being decoded or answered.
+    boost::asio::thread_pool readWorkers_;
+    boost::asio::thread_pool writeWorkers_;
     std::atomic<std::int64_t> nextPurge_{0};
     std::mutex underWayMutex_;
     std::condition_variable allAnswered_;
