@@ -1,8 +1,10 @@
 #include "app/star/Game.h"
 
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
-#include "app/star/Script.h"
+#include "app/star/ScriptRunner.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/KeyedAssets.h"
 #include "platform/runtime/Application.h"
@@ -14,6 +16,8 @@
 
 namespace Star::App {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A screenshot without a frame count waits until this many frames in a row look the same once
 // the scene is in, or gives up waiting after kMaxIdleWaitFrames.
@@ -44,15 +48,20 @@ void Step(Engine::Runtime& runtime, Engine::Shell& shell) {
     runtime.Tick();
 }
 
-int RunScript(const GameOptions& options, Engine::FakeTimeRuntime& runtime, Engine::Shell& shell) {
-    ParsedScript script = LoadScript(options.script);
-    if (!script.error.empty()) {
-        std::cerr << script.error << '\n';
-        return 2;
+// What a script run brings along: the parsed script, and the log since before the start-up.
+struct ScriptRun {
+    ParsedScript script;
+    std::shared_ptr<const Engine::LogCapture> log;
+};
+
+int RunScript(ScriptRun& run, Engine::FakeTimeRuntime& runtime, Engine::Shell& shell) {
+    ScriptRunner::Outcome outcome;
+    {
+        Engine::UiDriver driver(runtime);
+        ScriptRunner runner(driver, [&shell](const std::string& path) { return shell.SaveScreenshot(path); }, run.log);
+        outcome = runner.Run(run.script.lines, run.script.name);
     }
-    Engine::UiDriver driver(runtime);
-    ScriptRunner runner(driver, [&shell](const std::string& path) { return shell.SaveScreenshot(path); });
-    auto outcome = runner.Run(script.lines, script.name);
+    run.log.reset(); // what is played on is not kept
     if (outcome.failed) {
         std::cerr << outcome.message << '\n';
         return 1;
@@ -81,7 +90,7 @@ int RunScreenshot(const GameOptions& options, Engine::Runtime& runtime, Engine::
 }
 
 // Opens the shell, loads the scene and runs what the command line asks for; the exit code.
-int Play(const GameOptions& options, const std::string& sceneKey, Engine::Runtime& runtime) {
+int Play(const GameOptions& options, ScriptRun* script, const std::string& sceneKey, Engine::Runtime& runtime) {
     Engine::ShellOptions shellOptions;
     shellOptions.offscreen = options.offscreen;
     if (options.offscreen) shellOptions.width = 720, shellOptions.height = 1280;
@@ -103,7 +112,7 @@ int Play(const GameOptions& options, const std::string& sceneKey, Engine::Runtim
         return 2;
     }
 
-    if (!options.script.empty()) return RunScript(options, static_cast<Engine::FakeTimeRuntime&>(runtime), *shell);
+    if (script) return RunScript(*script, static_cast<Engine::FakeTimeRuntime&>(runtime), *shell);
     if (!options.screenshot.empty()) return RunScreenshot(options, runtime, *shell);
     while (!Engine::Application::IsQuitRequested()) Step(runtime, *shell);
     return 0;
@@ -112,14 +121,25 @@ int Play(const GameOptions& options, const std::string& sceneKey, Engine::Runtim
 } // namespace
 
 int RunGame(const GameOptions& options) {
+    // A script is read whole before anything starts, so one that cannot be read starts nothing.
+    std::optional<ScriptRun> script;
+    if (!options.script.empty()) {
+        script = ScriptRun{LoadScript(options.script), std::make_shared<Engine::LogCapture>()};
+        if (!script->script.error.empty()) {
+            std::cerr << script->script.error << '\n';
+            return 2;
+        }
+    }
     SceneLocation scene = LocateScene(options.scene);
     auto runtime = MakeRuntime(options);
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     Engine::Application::SetNativeSdkMode(options.nativeSdk);
     if (!options.baseUrl.empty()) Star::Server::ServerSettings::SetCommandLineBaseUrl(options.baseUrl);
-    if (!scene.root.empty()) Engine::AssetDatabase::Current().SetRoot(scene.root);
+    std::error_code error;
+    fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    Engine::AssetDatabase::Current().SetRoot(scene.root.empty() ? AssetRoot(options, executable) : scene.root);
     runtime->RunStartupHooks();
-    int code = Play(options, scene.key, *runtime);
+    int code = Play(options, script ? &*script : nullptr, scene.key, *runtime);
     // However the run ended, the quit notice saves what the game keeps (settings, records)
     // before the engine ends.
     Engine::Application::NotifyQuit();

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace Star::App {
@@ -52,6 +54,38 @@ std::optional<StartTime> ParseStartTime(std::string_view text) {
     return StartTime{duration_cast<milliseconds>(local).count() - std::int64_t{offset} * 1000, offset};
 }
 
+std::optional<std::int64_t> ParseDuration(std::string_view text) {
+    constexpr double kLongest = 100 * 365.25 * 86400 * 1000.0;
+    if (text.size() < 3 || text.front() != '+') return std::nullopt;
+    double total = 0;
+    for (size_t at = 1; at < text.size();) {
+        double amount = 0;
+        auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), amount);
+        if (error != std::errc() || text[at] == '-' || text[at] == '+' || end == text.data() + text.size()) return std::nullopt;
+        static const std::map<char, double> units{{'d', 86400000.0}, {'h', 3600000.0}, {'m', 60000.0}, {'s', 1000.0}};
+        auto unit = units.find(*end);
+        if (unit == units.end() || !std::isfinite(amount)) return std::nullopt;
+        total += amount * unit->second;
+        at = static_cast<size_t>(end - text.data()) + 1;
+    }
+    if (total > kLongest) return std::nullopt;
+    return static_cast<std::int64_t>(std::llround(total));
+}
+
+std::filesystem::path AssetRoot(const GameOptions& options, const std::filesystem::path& executable) {
+    namespace fs = std::filesystem;
+    if (!options.assets.empty()) return options.assets;
+    if (const char* variable = std::getenv("STAR_ASSET_ROOT"); variable && *variable) return variable;
+    auto holdsAssets = [](const fs::path& folder) {
+        std::error_code error;
+        return fs::is_directory(folder / "keyed", error) || fs::is_directory(folder / "resources", error);
+    };
+    fs::path folder = executable.parent_path();
+    for (fs::path candidate : {folder / "assets", folder.parent_path() / "share/star-agency/assets"})
+        if (!folder.empty() && holdsAssets(candidate)) return candidate.lexically_normal();
+    return "assets";
+}
+
 SceneLocation LocateScene(const std::string& argument) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -76,6 +110,7 @@ std::optional<GameOptions> ParseCommandLine(int argc, const char* const* argv, i
                                                                 {"simulator", Engine::NativeSdkMode::Simulator}};
     app.add_option("--scene", options.scene, "The layout scene to show: a key (Demo/Demo) or a scene file under a keyed folder")
         ->capture_default_str();
+    app.add_option("--assets", options.assets, "The asset folder (default: beside the executable)")->check(CLI::ExistingDirectory);
     app.add_option("--data-dir", options.dataDir, "The private data folder (default: the user's data folder)");
     app.add_flag("--offscreen", options.offscreen, "No window: draw on a software surface (no display needed)");
     app.add_flag("--fake-clock", options.fakeClock, "Every frame advances time by 1/60 s, as fast as possible");
@@ -84,7 +119,7 @@ std::optional<GameOptions> ParseCommandLine(int argc, const char* const* argv, i
         ->transform(CLI::CheckedTransformer(sdkModes, CLI::ignore_case))
         ->default_str("simulator");
     app.add_option("--base-url", options.baseUrl, "The back end's base URL");
-    app.add_option("--script", options.script, "Run the commands of a script file (on the fake clock)")->check(CLI::ExistingFile);
+    app.add_option("--script", options.script, "Run the commands of a script file (on the fake clock)");
     auto* shot = app.add_option("--screenshot", options.screenshot, "Write a PNG of the screen once it is idle, then quit");
     app.add_option("--frames", options.frames, "With --screenshot: after this many frames instead")->needs(shot)->check(CLI::PositiveNumber);
     app.add_option("--size", size, "The window's (or the offscreen surface's) size, WIDTHxHEIGHT");
@@ -107,7 +142,8 @@ std::optional<GameOptions> ParseCommandLine(int argc, const char* const* argv, i
             options.height = h;
         }
     } catch (const CLI::ParseError& error) {
-        exitCode = app.exit(error);
+        // Help answers 0; whatever the command line got wrong is an unreadable input.
+        exitCode = app.exit(error) == 0 ? 0 : 2;
         return std::nullopt;
     }
     return options;

@@ -18,6 +18,7 @@ struct StartTime {
 
 struct GameOptions {
     std::string scene = "Demo/Demo";
+    std::string assets; // the asset folder; empty: found as AssetRoot says
     std::string dataDir;
     bool offscreen = false;
     bool fakeClock = false;
@@ -31,12 +32,22 @@ struct GameOptions {
 };
 
 // Reads the command line. Nothing when the process should end at once (help, or a bad flag,
-// already printed), with `exitCode` set.
+// already printed), with `exitCode` set: 0 for help, 2 for a command line it cannot read.
 std::optional<GameOptions> ParseCommandLine(int argc, const char* const* argv, int& exitCode);
 
 // "2026-01-01T08:00:00Z", "2026-01-01T08:00:00+08:00", "2026-01-01 08:00" (UTC), with optional
 // seconds and milliseconds; nothing for any other text.
 std::optional<StartTime> ParseStartTime(std::string_view text);
+
+// A duration forward in time: "+" and one or more numbers with a unit of d, h, m or s ("+1d",
+// "+10m", "+1h30m", "+0.5s"), in milliseconds; nothing for any other text or one past 100 years.
+std::optional<std::int64_t> ParseDuration(std::string_view text);
+
+// Where the game's assets are: `--assets`, else the STAR_ASSET_ROOT variable, else beside the
+// executable (its build folder's "assets", or "../share/star-agency/assets" of an installed
+// one), else "assets" in the working folder. A candidate counts when it holds a "keyed" or a
+// "resources" folder; `--assets` and the variable are taken as they are.
+std::filesystem::path AssetRoot(const GameOptions& options, const std::filesystem::path& executable);
 
 // Where a scene comes from: a scene file under some asset root's keyed folder
 // ("tests/fixtures/assets/keyed/Game/Game.json": that root, key "Game/Game"), or a key of the

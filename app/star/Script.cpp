@@ -9,13 +9,14 @@
 #include <limits>
 #include <map>
 
-#include "platform/runtime/Application.h"
-#include "platform/runtime/Log.h"
-#include "platform/scene/Node.h"
-#include "platform/ui/UiDriver.h"
+#include "app/star/Options.h"
+#include "platform/native/NativeSdkSimulator.h"
 
 namespace Star::App {
 namespace {
+
+constexpr double kLongestSeconds = 100 * 365.25 * 86400;
+constexpr const char* kDefaultWaitLimit = "10";
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -23,7 +24,7 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// The next word, or a "quoted" text with \" and \\ escapes; false for an unclosed quote.
+// The next word, or a "quoted" text with \", \\ and \n escapes; false for an unclosed quote.
 bool NextToken(std::string_view& rest, std::string& token) {
     rest = Trim(rest);
     token.clear();
@@ -36,7 +37,8 @@ bool NextToken(std::string_view& rest, std::string& token) {
     }
     for (size_t i = 1; i < rest.size(); ++i) {
         if (rest[i] == '\\' && i + 1 < rest.size()) {
-            token += rest[++i];
+            ++i;
+            token += rest[i] == 'n' ? '\n' : rest[i];
         } else if (rest[i] == '"') {
             rest = rest.substr(i + 1);
             return true;
@@ -47,21 +49,84 @@ bool NextToken(std::string_view& rest, std::string& token) {
     return false;
 }
 
-enum class Rest { None, Word, Text };
-// Each command's arguments: words, and for expect-text a final text.
-const std::map<std::string, std::vector<Rest>, std::less<>>& Commands() {
-    static const std::map<std::string, std::vector<Rest>, std::less<>> commands{
-        {"frames", {Rest::Word}},
-        {"wait", {Rest::Word}},
-        {"tap", {Rest::Word}},
-        {"expect-text", {Rest::Word, Rest::Text}},
-        {"expect-active", {Rest::Word}},
-        {"expect-inactive", {Rest::Word}},
-        {"screenshot", {Rest::Word}},
+// A word, one that may be absent, a text that runs to the end of the line (or is quoted), or
+// a text that may be absent.
+enum class Arg { Word, OptionalWord, Text, OptionalText };
+using Check = std::string (*)(const std::vector<std::string>&);
+
+struct Syntax {
+    std::vector<Arg> args;
+    Check check = nullptr; // the reason the arguments do not read, or empty
+};
+
+std::string CheckCount(const std::vector<std::string>& args) {
+    int count;
+    return ReadCount(args[0], count) ? "" : "not a frame count";
+}
+
+std::string CheckSeconds(const std::vector<std::string>& args) {
+    double seconds;
+    return ReadSeconds(args[0], seconds) ? "" : "not a number of seconds";
+}
+
+std::string CheckWaitUntil(const std::vector<std::string>& args) {
+    double seconds;
+    return ReadSeconds(args[1], seconds) ? "" : "not a number of seconds";
+}
+
+std::string CheckAds(const std::vector<std::string>& args) {
+    if (args[0] == "next") {
+        if (args.size() != 2) return "not ads next OUTCOME";
+        return Engine::ParseShowOutcome(args[1]) ? "" : "not an outcome (reward, close-first, skip, error, silent)";
+    }
+    if (args[0] == "fill") {
+        if (args.size() != 3) return "not ads fill PLACEMENT on|off";
+        return args[2] == "on" || args[2] == "off" ? "" : "not on or off";
+    }
+    return "not ads next or ads fill";
+}
+
+std::string CheckClock(const std::vector<std::string>& args) {
+    return ReadClockTarget(args[0], 0) ? "" : "not a duration (+1d, +10m) or an ISO-8601 time";
+}
+
+const std::map<std::string, Syntax, std::less<>>& Commands() {
+    static const std::map<std::string, Syntax, std::less<>> commands{
+        {"frames", {{Arg::Word}, CheckCount}},
+        {"wait", {{Arg::Word}, CheckSeconds}},
+        {"wait-until", {{Arg::Word, Arg::OptionalText}, CheckWaitUntil}},
+        {"tap", {{Arg::Word}}},
+        {"expect-text", {{Arg::Word, Arg::Text}}},
+        {"expect-active", {{Arg::Word}}},
+        {"expect-inactive", {{Arg::Word}}},
+        {"expect-log", {{Arg::Text}}},
+        {"expect-no-log", {{Arg::Text}}},
+        {"dump", {{Arg::Word}}},
+        {"clock", {{Arg::Text}, CheckClock}},
+        {"pause", {{Arg::Word}, CheckSeconds}},
+        {"ads", {{Arg::Word, Arg::Word, Arg::OptionalWord}, CheckAds}},
+        {"screenshot", {{Arg::Word}}},
         {"quit", {}},
     };
     return commands;
 }
+
+// Takes a closing "within SECONDS" off a wait-until line's rest; "10" when there is none.
+std::string TakeWaitLimit(std::string_view& rest) {
+    rest = Trim(rest);
+    size_t space = rest.find_last_of(" \t");
+    // A line that ends in a quoted text has no limit after it.
+    if (space == std::string_view::npos || rest.back() == '"') return kDefaultWaitLimit;
+    std::string_view before = Trim(rest.substr(0, space));
+    size_t wordStart = before.find_last_of(" \t");
+    std::string_view word = wordStart == std::string_view::npos ? before : before.substr(wordStart + 1);
+    if (word != "within") return kDefaultWaitLimit;
+    std::string limit(rest.substr(space + 1));
+    rest = wordStart == std::string_view::npos ? std::string_view{} : before.substr(0, wordStart);
+    return limit;
+}
+
+} // namespace
 
 bool ReadCount(const std::string& text, int& out) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -70,25 +135,24 @@ bool ReadCount(const std::string& text, int& out) {
 
 bool ReadSeconds(const std::string& text, double& out) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size() && out >= 0 && std::isfinite(out);
+    return error == std::errc() && end == text.data() + text.size() && out >= 0 && out <= kLongestSeconds;
 }
 
-// The frames a frames or wait line runs: a wait is whole frames of 1/60 s, at least its seconds.
-int FrameCount(const ScriptLine& line) {
-    if (line.command == "frames") {
-        int count = 0;
-        ReadCount(line.arguments[0], count);
-        return count;
-    }
-    double seconds = 0;
-    ReadSeconds(line.arguments[0], seconds);
+int FramesFor(double seconds) {
     double frames = std::ceil(seconds * 60 - 1e-6);
     return frames >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(frames);
 }
 
-std::string Quote(const std::string& text) { return "\"" + text + "\""; }
-
-} // namespace
+std::optional<std::int64_t> ReadClockTarget(const std::string& text, std::int64_t utcNowMilliseconds) {
+    if (!text.empty() && text.front() == '+') {
+        auto duration = ParseDuration(text);
+        if (!duration) return std::nullopt;
+        return utcNowMilliseconds + *duration;
+    }
+    auto moment = ParseStartTime(text);
+    if (!moment) return std::nullopt;
+    return moment->utcMilliseconds;
+}
 
 ParsedScript ParseScript(std::string_view text, std::string_view name) {
     ParsedScript out{std::string(name), {}, {}};
@@ -107,24 +171,28 @@ ParsedScript ParseScript(std::string_view text, std::string_view name) {
         NextToken(rest, parsed.command);
         auto command = Commands().find(parsed.command);
         if (command == Commands().end()) return fail("unknown command");
-        for (Rest kind : command->second) {
+        std::string limit;
+        if (parsed.command == "wait-until") limit = TakeWaitLimit(rest);
+        for (Arg kind : command->second.args) {
             std::string token;
             rest = Trim(rest);
             // A text may be empty only when it is written as "".
-            if (rest.empty()) return fail("missing argument");
-            if (kind == Rest::Text && rest.front() != '"') {
+            if (rest.empty()) {
+                if (kind == Arg::OptionalText || kind == Arg::OptionalWord) break;
+                return fail("missing argument");
+            }
+            if ((kind == Arg::Text || kind == Arg::OptionalText) && rest.front() != '"') {
                 token = std::string(rest);
                 rest = {};
             } else if (!NextToken(rest, token)) {
                 return fail("unclosed quote");
             }
             parsed.arguments.push_back(std::move(token));
+            if (!limit.empty() && parsed.arguments.size() == 1) parsed.arguments.push_back(limit);
         }
         if (!Trim(rest).empty()) return fail("too many arguments");
-        int count;
-        double seconds;
-        if (parsed.command == "frames" && !ReadCount(parsed.arguments[0], count)) return fail("not a frame count");
-        if (parsed.command == "wait" && !ReadSeconds(parsed.arguments[0], seconds)) return fail("not a number of seconds");
+        if (command->second.check)
+            if (std::string why = command->second.check(parsed.arguments); !why.empty()) return fail(why);
         out.lines.push_back(std::move(parsed));
     }
     return out;
@@ -142,56 +210,6 @@ ParsedScript LoadScript(const std::string& file) {
     }
     if (!read) return {name, {}, name + ": the script cannot be read"};
     return ParseScript(text, name);
-}
-
-ScriptRunner::Outcome ScriptRunner::Run(const std::vector<ScriptLine>& lines, std::string_view name) {
-    Outcome outcome;
-    for (const ScriptLine& line : lines) {
-        if (Engine::Application::IsQuitRequested()) {
-            outcome.quit = true;
-            return outcome;
-        }
-        std::string failure = Execute(line, outcome.quit);
-        if (!failure.empty()) {
-            outcome.failed = true;
-            outcome.message = std::string(name) + ":" + std::to_string(line.number) + ": " + line.source + ": " + failure;
-            return outcome;
-        }
-        if (outcome.quit) return outcome;
-    }
-    outcome.quit = Engine::Application::IsQuitRequested();
-    return outcome;
-}
-
-std::string ScriptRunner::Execute(const ScriptLine& line, bool& quit) {
-    const std::string& command = line.command;
-    const auto& args = line.arguments;
-    if (command == "frames" || command == "wait") {
-        int count = FrameCount(line);
-        for (int i = 0; i < count && !Engine::Application::IsQuitRequested(); ++i) driver_.RunFrames(1);
-    } else if (command == "tap") {
-        Engine::Node* node = driver_.Find(args[0]);
-        if (!node) return "no element at " + args[0];
-        if (!driver_.Tap(*node)) Engine::Debug::LogWarning("Script: the tap on " + args[0] + " hit something covering it");
-    } else if (command == "expect-text") {
-        Engine::Node* node = driver_.Find(args[0]);
-        if (!node) return "no element at " + args[0];
-        std::string shown = driver_.Text(*node);
-        if (shown != args[1]) return "the text is " + Quote(shown) + ", not " + Quote(args[1]);
-    } else if (command == "expect-active") {
-        Engine::Node* node = driver_.Find(args[0]);
-        if (!node) return "no element at " + args[0];
-        if (!node->ActiveInHierarchy()) return "the element is inactive";
-    } else if (command == "expect-inactive") {
-        Engine::Node* node = driver_.Find(args[0]);
-        if (node && node->ActiveInHierarchy()) return "the element is active";
-    } else if (command == "screenshot") {
-        if (!screenshot_ || !screenshot_(args[0])) return "no screenshot was written";
-    } else if (command == "quit") {
-        quit = true;
-        Engine::Application::Quit();
-    }
-    return {};
 }
 
 } // namespace Star::App

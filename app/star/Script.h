@@ -1,29 +1,21 @@
 #pragma once
-// Script mode: the headless UI driver as text, one command a line ("#" starts a comment line):
-//   frames N                 run N frames
-//   wait SECONDS             run that many seconds of frames (1/60 s each, rounded up)
-//   tap PATH                 tap the element at PATH (its first segment a scene root)
-//   expect-text PATH TEXT    the label at PATH shows TEXT (tags left out); TEXT is the rest of
-//                            the line, or a "quoted" text
-//   expect-active PATH       the element exists and is active in the hierarchy
-//   expect-inactive PATH     the element is missing or inactive
-//   screenshot FILE          write a PNG of the screen
-//   quit                     end the game
-// The run stops at the first failed expect- line (or a tap of a missing element), naming it.
-#include <functional>
+// Script mode's language: the headless UI driver as text, one command a line ("#" starts a
+// comment line). The README lists the commands; ScriptRunner runs them. A PATH may be a pattern
+// ("**/UIMain/moneyText", see UiDriver::Find); a TEXT is the rest of the line, or a "quoted"
+// text with \", \\ and \n escapes.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace Engine {
-class UiDriver;
-}
 
 namespace Star::App {
 
 struct ScriptLine {
     int number = 0;
     std::string command;
+    // As written, but for wait-until: PATH, the limit's seconds ("10" unless given), then TEXT
+    // when given.
     std::vector<std::string> arguments;
     std::string source; // the line as written
 };
@@ -38,24 +30,14 @@ ParsedScript ParseScript(std::string_view text, std::string_view name);
 // Reads and parses a script file, named by its file name; a file that cannot be read is an error.
 ParsedScript LoadScript(const std::string& file);
 
-class ScriptRunner {
-public:
-    using Screenshot = std::function<bool(const std::string& file)>;
-    ScriptRunner(Engine::UiDriver& driver, Screenshot screenshot) : driver_(driver), screenshot_(std::move(screenshot)) {}
+// The argument readers the parser checks lines with and the runner reads them by.
+bool ReadCount(const std::string& text, int& out);
+// Non-negative seconds, at most 100 years.
+bool ReadSeconds(const std::string& text, double& out);
+// The frames a span of seconds takes in frames of 1/60 s: whole frames, at least the seconds.
+int FramesFor(double seconds);
 
-    struct Outcome {
-        bool failed = false;
-        bool quit = false;    // a quit line, or the quit request of the game or the window
-        std::string message;  // what failed, naming the line
-    };
-    Outcome Run(const std::vector<ScriptLine>& lines, std::string_view name);
-
-private:
-    // Empty when the line holds; else what went wrong.
-    std::string Execute(const ScriptLine& line, bool& quit);
-
-    Engine::UiDriver& driver_;
-    Screenshot screenshot_;
-};
+// A clock line's moment: an ISO-8601 time, or "+DURATION" after `utcNowMilliseconds`.
+std::optional<std::int64_t> ReadClockTarget(const std::string& text, std::int64_t utcNowMilliseconds);
 
 } // namespace Star::App

@@ -7,6 +7,7 @@
 #include "framework/res/ResManagerBase.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/RichText.h"
 
@@ -59,8 +60,9 @@ std::shared_ptr<Engine::TextAsset> LanguageFont::GetLanguageMaterial(const std::
 }
 
 void LanguageFont::Deserialize(const Engine::Json& properties) {
-    fontWeight = properties.value("fontWeight", fontWeight);
-    fontMaterial = properties.value("fontMaterial", fontMaterial);
+    Engine::LayoutProperties in(properties, *this);
+    in.Read("fontWeight", fontWeight);
+    in.Read("fontMaterial", fontMaterial);
 }
 
 void LanguageFont::OnObserverAwake() {

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "framework/core/ManagerBase.h"
 #include "framework/core/ODebug.h"
 #include "framework/data/RecordWriter.h"
 #include "framework/data/SecurityUtils.h"
+#include "platform/json/JsonFields.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Runtime.h"
@@ -66,6 +68,12 @@ std::string DataBase::ReadText(const DataSettings& settings) const {
     }
 }
 
+// The next Save replaces the file: keep the player's save for recovery.
+void DataBase::KeepAside(const std::string& path) {
+    std::string copy;
+    if (Engine::Files::CopyAside(path, ".unreadable-", &copy)) ODebug::LogWarning("Unreadable save kept as {0}", copy);
+}
+
 void DataBase::LoadData() {
     const auto& settings = RequireSettings();
     const std::string path = FilePath();
@@ -82,17 +90,23 @@ void DataBase::LoadData() {
     if (text.empty()) text = Engine::ToJsonText(WriteFields());
     std::string error;
     auto json = Engine::ParseJson(text, &error);
+    const std::size_t wrongTypes = Engine::JsonFields::WrongTypeCount();
     if (!json || !ReadFields(*json, &error)) {
         ODebug::LogWarning("直接解析失败，清档:{0}", error);
-        // The next Save replaces the file: keep the player's unreadable save for recovery.
-        std::string copy;
-        if (Engine::Files::CopyAside(path, ".unreadable-", &copy))
-            ODebug::LogWarning("Unreadable save kept as {0}", copy);
+        KeepAside(path);
+    } else if (Engine::JsonFields::WrongTypeCount() != wrongTypes) {
+        // Members that cannot be read keep their defaults, which the next save would store over them.
+        ODebug::LogWarning("Save file {0} has members that cannot be read; they keep their defaults", path);
+        KeepAside(path);
     }
     OnLoad();
 }
 
 void DataBase::Save() {
+    if (batchDepth_ > 0) {
+        batchedSave_ = true;
+        return;
+    }
     std::string content = CreateSaveString();
     std::string path = FilePath();
     auto& writer = RecordWriter::For(path);
@@ -126,6 +140,26 @@ Engine::Task<void> DataBase::SaveAsync() {
         });
     });
     return done.GetTask();
+}
+
+SaveBatch::SaveBatch(DataBase& record) : record_(&record) { ++record.batchDepth_; }
+
+bool SaveBatch::End() {
+    if (!record_) return false;
+    DataBase& record = *std::exchange(record_, nullptr);
+    if (--record.batchDepth_ > 0) return false;
+    return std::exchange(record.batchedSave_, false);
+}
+
+SaveBatch::~SaveBatch() {
+    if (!record_) return;
+    DataBase& record = *record_;
+    if (!End()) return;
+    try {
+        record.Save();
+    } catch (const std::exception& e) {
+        ODebug::LogError("Save of {0} failed: {1}", record.ClassName(), e.what());
+    }
 }
 
 } // namespace OFramework::Data

@@ -34,9 +34,11 @@ public:
 
     // Fills the record from its file, once the pending background saves are written. A missing
     // file starts the record from its defaults; an unreadable one is logged, kept aside, and the
-    // defaults stay.
+    // defaults stay. A file with members that cannot be read is kept aside too; those members
+    // keep their defaults and the others are read.
     void LoadData();
     // Writes the whole record, crash-safe; throws std::runtime_error when the write fails.
+    // While a SaveBatch of the record is open it only notes that the record wants saving.
     void Save();
     // The same on the background writer; the task fails with the write's error.
     Engine::Task<void> SaveAsync();
@@ -52,8 +54,31 @@ protected:
     virtual bool ReadFields(const Engine::Json& json, std::string* error) = 0;
 
 private:
+    friend class SaveBatch;
     const DataSettings& RequireSettings() const;
+    static void KeepAside(const std::string& path);
     std::string ReadText(const DataSettings& settings) const;
+
+    int batchDepth_ = 0;
+    bool batchedSave_ = false;
+};
+
+// Gathers the saves of a burst of changes into one write: while the batch is open the record's
+// Save() calls only take note, and End() tells whether one was asked for, so the caller writes
+// the record once (Save, or SaveAsync to keep the main thread off the file sync). Batches of one
+// record nest; only the outermost reports. A batch left open (an exception) saves at once.
+class SaveBatch {
+public:
+    explicit SaveBatch(DataBase& record);
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+
+    // Ends the batch: true when the outermost batch ends and a save was asked for meanwhile.
+    bool End();
+
+private:
+    DataBase* record_;
 };
 
 // Connects a record class to the field serialiser.

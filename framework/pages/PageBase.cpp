@@ -7,7 +7,7 @@
 #include "platform/anim/AnimAssets.h"
 #include "platform/anim/Animation.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Layout.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/scene/Node.h"
 
 namespace OFramework::Page {
@@ -16,17 +16,10 @@ namespace {
 // A plain page, for templates whose page needs no code of its own.
 const bool registered = Engine::ComponentRegistry::Register<PageBase>("OFramework.Page.PageBase");
 
-void ReadFlag(const Engine::Json& properties, const char* name, bool& flag) {
-    if (auto it = properties.find(name); it != properties.end()) {
-        if (it->is_boolean()) flag = it->get<bool>();
-        else Engine::Layouts::LogWarning(std::string(name) + " is not true or false; it stays " + (flag ? "true" : "false"));
-    }
-}
-
-std::shared_ptr<const Engine::AnimationClip> ReadClip(const Engine::Json& properties, const char* name) {
-    auto it = properties.find(name);
-    if (it == properties.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return nullptr;
-    return Engine::FindLayoutClip(it->get<std::string>());
+std::shared_ptr<const Engine::AnimationClip> ReadClip(const Engine::LayoutProperties& in, const char* name) {
+    auto path = in.Text(name);
+    if (!path || path->empty()) return nullptr;
+    return Engine::FindLayoutClip(*path);
 }
 
 } // namespace
@@ -38,24 +31,18 @@ std::string PageLayerName(E_PageLayer layer) {
 }
 
 void PageBase::Deserialize(const Engine::Json& properties) {
-    ReadFlag(properties, "_isPopup", _isPopup);
-    ReadFlag(properties, "_isStackPopup", _isStackPopup);
-    ReadFlag(properties, "_isSingleton", _isSingleton);
-    ReadFlag(properties, "_isCloseOnSceneUnload", _isCloseOnSceneUnload);
-    ReadFlag(properties, "_isCached", _isCached);
-    ReadFlag(properties, "_isAutoRelease", _isAutoRelease);
-    ReadFlag(properties, "_useAnimation", _useAnimation);
-    if (auto it = properties.find("_uiLayer"); it != properties.end()) {
-        if (auto layer = Engine::Layouts::ReadEnum(*it, {"Default", "Window", "Popup", "Top", "Hidden"});
-            layer && *layer >= 0 && *layer < kPageLayerCount)
-            _uiLayer = static_cast<E_PageLayer>(*layer);
-        else
-            Engine::Layouts::LogWarning("_uiLayer names no page layer; the page stays on " + PageLayerName(_uiLayer));
-    }
-    if (auto it = properties.find("_pageAnimation"); it != properties.end() && it->is_string())
-        _pageAnimation = LayoutComponent<Engine::Animation>(it->get<std::string>());
-    _createAni = ReadClip(properties, "_createAni");
-    _closeAni = ReadClip(properties, "_closeAni");
+    Engine::LayoutProperties in(properties, *this);
+    in.Read("_isPopup", _isPopup);
+    in.Read("_isStackPopup", _isStackPopup);
+    in.Read("_isSingleton", _isSingleton);
+    in.Read("_isCloseOnSceneUnload", _isCloseOnSceneUnload);
+    in.Read("_isCached", _isCached);
+    in.Read("_isAutoRelease", _isAutoRelease);
+    in.Read("_useAnimation", _useAnimation);
+    in.ReadEnum("_uiLayer", _uiLayer, {"Default", "Window", "Popup", "Top", "Hidden"});
+    if (auto path = in.Text("_pageAnimation")) _pageAnimation = LayoutComponent<Engine::Animation>(*path);
+    _createAni = ReadClip(in, "_createAni");
+    _closeAni = ReadClip(in, "_closeAni");
 }
 
 std::string PageBase::Describe() const {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "game/data/GameClock.h"
+#include "game/data/RecordSave.h"
 #include "game/data/WriteBack.h"
 #include "platform/runtime/DateTime.h"
 
@@ -23,17 +25,17 @@ void EconomyData::OnLoad() {
     DataRecord::OnLoad();
     dayCountWriteBack_.Dispose();
     dayCountWriteBack_ = BindStored(dayCountRc, *this, dayCount);
-    RefreshDayCount();
 }
 
 void EconomyData::RefreshDayCount() {
     // A stamp outside the calendar (a damaged file) counts as never reset.
     const bool readable = std::abs(lastRestTime) < 2.5e14;
+    const DateTime now = GameClock::UtcNow();
     if (lastRestTime != 0 && readable &&
-        DateTime::FromUnixMilliseconds(static_cast<std::int64_t>(lastRestTime)).ToLocalTime().Date() == DateTime::Today())
+        GameClock::LocalDateOf(DateTime::FromUnixMilliseconds(static_cast<std::int64_t>(lastRestTime))) == GameClock::LocalDateOf(now))
         return;
-    lastRestTime = static_cast<double>(DateTime::UtcNow().ToUnixMilliseconds());
-    if (dayCountRc.Value() == kDayShootCount) Save(); // the count saves only when it changes
+    lastRestTime = static_cast<double>(now.ToUnixMilliseconds());
+    if (dayCountRc.Value() == kDayShootCount) SaveRecord(*this); // the count saves only when it changes
     else dayCountRc = kDayShootCount;
 }
 
@@ -41,7 +43,7 @@ void EconomyData::AddShoot(ShootInfo shoot, bool isRefresh) {
     if (!shootInfos) shootInfos.emplace();
     shootInfos->push_back(std::move(shoot));
     dayCountRc = dayCountRc.Value() - 1;
-    if (isRefresh) Save();
+    if (isRefresh) SaveRecord(*this);
 }
 
 void EconomyData::RemoveShoot(std::int32_t filmId) {
@@ -49,7 +51,7 @@ void EconomyData::RemoveShoot(std::int32_t filmId) {
     ++totalCount;
     auto it = std::find_if(shootInfos->begin(), shootInfos->end(), [filmId](const ShootInfo& s) { return s.FilmId() == filmId; });
     if (it != shootInfos->end()) shootInfos->erase(it);
-    Save();
+    SaveRecord(*this);
 }
 
 const ShootInfo* EconomyData::FindShootInfo(std::int32_t filmId) const {

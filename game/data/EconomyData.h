@@ -1,6 +1,6 @@
 #pragma once
 // The film-shooting record: the films now shooting, the films completed and the shootings left
-// today (10 a day, reset at the first load of each local calendar day).
+// today (10 a day, reset at the first start of each local calendar day).
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -37,9 +37,10 @@ public:
     static constexpr std::string_view kClassName = "EconomyData";
     static constexpr std::int32_t kDayShootCount = 10;
 
-    // Mirrors dayCount into dayCountRc, then runs the daily reset.
+    // Mirrors dayCount into dayCountRc.
     void OnLoad() override;
-    // A record last reset on an earlier local date (or never) gets today's 10 shootings.
+    // A record last reset on an earlier local date (or never) gets today's 10 shootings. The
+    // date is the game clock's: LocalStorage runs this once the server clock is known.
     void RefreshDayCount();
 
     std::int32_t GetShootCount() const { return shootInfos ? static_cast<std::int32_t>(shootInfos->size()) : 0; }

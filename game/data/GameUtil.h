@@ -2,7 +2,9 @@
 // The game's scene singleton: it lives as long as the app and hears its pause notices. This
 // file holds its start-of-day bookkeeping, kept in the key-value settings store (not in the
 // encrypted records): whether the game ever started on this device, and when the app last went
-// to the background, as local time "yyyy-MM-dd HH:mm:ss".
+// to the background. That moment is kept twice: as local time "yyyy-MM-dd HH:mm:ss" (the form
+// other readers know) and as the UTC instant, which is used when present, so a change of time
+// zone moves nothing. The moment and "today" are read on the game's clock (GameClock.h).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,23 +23,26 @@ public:
     // No start was ever recorded on this device ("firstLogin" absent).
     bool IsFirstLogin() const;
     void SetFirstLoginFlag();
-    // No background moment is stored, or its calendar date is not today's local date.
-    bool IsFirstLoginDaily() const;
+    // No background moment is stored, or its local calendar date is not today's.
+    bool IsFirstLoginDaily() const { return IsFirstLoginDaily(OutlineTime()); }
     // One recruit per full 5 minutes since the app last went to the background; 0 when no such
     // moment is stored or it lies in the future.
-    std::int32_t GetAddRecruitNumOutline() const;
-    // Going to the background stores the local time; returning stores nothing.
+    std::int32_t GetAddRecruitNumOutline() const { return GetAddRecruitNumOutline(OutlineTime()); }
+    // The same for a background moment read earlier (absent: never paused).
+    static bool IsFirstLoginDaily(const std::optional<Engine::DateTime>& outline);
+    static std::int32_t GetAddRecruitNumOutline(const std::optional<Engine::DateTime>& outline);
+    // Going to the background stores the moment; returning stores nothing.
     void OnApplicationPause(bool pause);
+    // The stored background moment, UTC; absent when none is stored or it does not read.
+    std::optional<Engine::DateTime> OutlineTime() const;
 
     const std::string _firstLoginKey = "firstLogin";
     const std::string _outlineTimeKey = "OutlineTimeKey";
+    // Ours: the same moment as Unix milliseconds (UTC), beside the local text.
+    const std::string _outlineTimeUtcKey = "OutlineTimeUtcMs";
 
 protected:
     void Awake() override;
-
-private:
-    // The stored background moment; absent when none is stored or the text does not read.
-    std::optional<Engine::DateTime> OutlineTime() const;
 };
 
 } // namespace Star

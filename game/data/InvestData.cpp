@@ -1,5 +1,7 @@
 #include "game/data/InvestData.h"
 
+#include "game/data/RecordSave.h"
+
 namespace Star::Data {
 
 SpeedBuffer SpeedBuffer::Create(std::int32_t id, std::int32_t buffer2Level, std::int32_t mul) {
@@ -15,7 +17,7 @@ void InvestData::OnLoad() {
     hasKeyDic = {keys.begin(), keys.end()};
     save_.Dispose();
     RefreshCount();
-    save_ = bufferCount.Changes().Subscribe([this](const std::int32_t&) { Save(); });
+    save_ = bufferCount.Changes().Subscribe([this](const std::int32_t&) { SaveRecord(*this); });
 }
 
 void InvestData::AddBuffer(const SpeedBuffer& buffer, bool isUpdate) {

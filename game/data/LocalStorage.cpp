@@ -2,6 +2,7 @@
 
 #include "framework/core/ODebug.h"
 #include "framework/core/TimeUtil.h"
+#include "game/data/GameClock.h"
 #include "game/data/ServerPlayerRecords.h"
 #include "server/ServerManager.h"
 
@@ -18,10 +19,17 @@ void LocalStorage::Initialize() {
     withdrawData_ = LoadData<Star::Data::WithdrawData>();
     Server::ServerManager::SetPlayerRecords(std::make_shared<ServerPlayerRecords>());
     OFramework::ODebug::Log("LocalStorage初始化结束");
+    StartOfDay().Forget(lifetime_);
+}
+
+Engine::Task<void> LocalStorage::StartOfDay() {
+    co_await Engine::WaitUntil(&GameClock::IsServerTimeKnown, Engine::PlayerLoopTiming::Update, lifetime_.Token());
+    playerInfoData_->OnServerTimeKnown();
+    economyData_->RefreshDayCount();
 }
 
 void LocalStorage::SaveAll() {
-    for (auto& [path, data] : Require()._dataDict) data->Save();
+    for (auto& [path, data] : Require()._dataDict) SaveRecord(*data);
 }
 
 bool LocalStorage::IsFirstDay() {

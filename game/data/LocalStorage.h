@@ -2,6 +2,8 @@
 // The manager that owns every saved record of the player for the life of the process: it loads
 // them at start-up (PlayerData, PlayerInfoData, InvestData, EconomyData, WithdrawData, in that
 // order) and keeps them by file name. Other code keeps references and never replaces them.
+// The day's rules wait for the server clock (GameClock.h), so that moving the device's clock
+// grants nothing; they run in the first frame after the time synchronisation has set it.
 #include <map>
 #include <memory>
 #include <string>
@@ -10,12 +12,15 @@
 #include "framework/core/Ossel.h"
 #include "framework/core/TypeRegistry.h"
 #include "framework/data/DataBase.h"
+#include "game/data/RecordSave.h"
 #include "game/data/EconomyData.h"
 #include "game/data/InvestData.h"
 #include "game/data/PlayerData.h"
 #include "game/data/PlayerInfoData.h"
 #include "game/data/Uid_Cash_starlevelArgs.h"
 #include "game/data/WithdrawData.h"
+#include "platform/runtime/Cancellation.h"
+#include "platform/runtime/Task.h"
 
 namespace Star::Data {
 
@@ -47,6 +52,10 @@ private:
     friend class OFramework::TypeRegistry;
     LocalStorage() = default;
 
+    // The rules of a new day, once the server clock is known: the recruits earned while away,
+    // the daily login bit and the day's shootings.
+    Engine::Task<void> StartOfDay();
+
     template <class T>
     std::shared_ptr<T> LoadData();
     template <class T>
@@ -60,6 +69,7 @@ private:
     std::shared_ptr<Star::Data::InvestData> investData_;
     std::shared_ptr<Star::Data::EconomyData> economyData_;
     std::shared_ptr<Star::Data::WithdrawData> withdrawData_;
+    Engine::Lifetime lifetime_;
 };
 
 template <class T>
@@ -81,7 +91,7 @@ std::shared_ptr<T> LocalStorage::GetData() {
 template <class T>
 void LocalStorage::SaveData() {
     auto& dict = Require()._dataDict;
-    if (auto it = dict.find(DataPathOf<T>()); it != dict.end()) it->second->Save();
+    if (auto it = dict.find(DataPathOf<T>()); it != dict.end()) SaveRecord(*it->second);
 }
 
 } // namespace Star::Data

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/data/BigIntegerText.h"
 #include "platform/bigint/BigInteger.h"
 #include "platform/json/JsonFields.h"
 
@@ -35,10 +36,9 @@ public:
     // Seconds between payouts: 1 or less pays every second.
     std::int32_t ProfitSpeed() const { return _profitSpeed; }
     void SetProfitSpeed(std::int32_t value) { _profitSpeed = value; }
-    // Money per payout. An empty text reads (and is kept) as "0"; a text that is no number is
-    // logged and reads as 0.
+    // Money per payout. An empty text reads (and is kept) as "0".
     Engine::BigInteger ProfitNum() const;
-    void SetProfitNum(const Engine::BigInteger& value) { _profitNum = value.ToString(); }
+    void SetProfitNum(const Engine::BigInteger& value) { _profitNum.text = value.ToString(); }
     // Fans in units of ten thousand.
     std::int32_t FansNum() const { return _fansNum; }
     void SetFansNum(std::int32_t value) { _fansNum = value; }
@@ -61,7 +61,7 @@ private:
     std::int32_t _level = 0;
     ePetSex _sex = ePetSex::eMale;
     std::int32_t _profitSpeed = 0;
-    mutable std::string _profitNum; // ProfitNum keeps an empty text as "0"
+    mutable BigIntegerText _profitNum; // ProfitNum keeps an empty text as "0"
     std::int32_t _fansNum = 0;
     std::int32_t _petPos = 0;
     bool _hasReward = false;

@@ -1,6 +1,7 @@
 #include "game/data/PlayerData.h"
 
 #include "framework/core/ODebug.h"
+#include "game/data/RecordSave.h"
 #include "game/data/WriteBack.h"
 
 namespace Star::Data {
@@ -10,7 +11,7 @@ void PlayerData::OnLoad() {
     if (!_inited) {
         _coin = 20000.0;
         _inited = true;
-        Save();
+        SaveRecord(*this);
     }
 
     writeBacks_.clear();
@@ -23,7 +24,7 @@ void PlayerData::OnLoad() {
     writeBacks_.push_back(BindStored(playDays_, *this, _playDays));
     writeBacks_.push_back(BindStored(firstLoginTime_, *this, _firstLoginTime));
     writeBacks_.push_back(BindStored(isPrivacyAgree_, *this, _isPrivacyAgree));
-    Save();
+    SaveRecord(*this);
 }
 
 void PlayerData::InitServerData(const Server::UserInfo& info) {

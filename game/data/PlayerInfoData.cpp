@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
+#include "framework/cfg/CfgManager.h"
 #include "framework/core/ODebug.h"
+#include "framework/core/Ossel.h"
 #include "game/data/GameUtil.h"
 #include "game/data/LocalStorage.h"
+#include "game/data/RecordSave.h"
 #include "game/data/RecruitUtils.h"
 #include "game/data/TaskUtil.h"
 #include "game/data/WriteBack.h"
@@ -49,7 +53,7 @@ void PlayerInfoData::OnLoad() {
     PackPetsData(); // first: every save writes the maps
     if (!_inited) {
         _inited = true;
-        Save();
+        SaveRecord(*this);
     }
     PackOtherData();
     BindValues();
@@ -59,14 +63,23 @@ void PlayerInfoData::PackOtherData() {
     TaskUtil::InitStateData();
     GameUtil* util = GameUtil::Instance();
     if (!util) return; // the app is quitting: no start-of-day bookkeeping
-    if (!util->IsFirstLogin()) {
-        const std::int64_t recruits = std::int64_t{_recruitNum} + util->GetAddRecruitNumOutline();
-        _recruitNum = static_cast<std::int32_t>(std::min<std::int64_t>(_recruitMaxNum, recruits));
-    } else {
+    // The time away and the day are judged once the server clock is known (OnServerTimeKnown),
+    // on the background moment as it is now: a pause before then must not replace it.
+    startOfDay_ = StartOfDay{util->IsFirstLogin(), util->OutlineTime()};
+    if (startOfDay_->firstLaunch) {
         _recruitNum = _recruitMaxNum;
         util->SetFirstLoginFlag();
     }
-    if (util->IsFirstLoginDaily()) TaskUtil::ResetLoginFlag();
+}
+
+void PlayerInfoData::OnServerTimeKnown() {
+    if (!startOfDay_) return;
+    const StartOfDay start = *std::exchange(startOfDay_, std::nullopt);
+    if (!start.firstLaunch) {
+        const std::int64_t recruits = std::int64_t{recruitNum_.Value()} + GameUtil::GetAddRecruitNumOutline(start.outline);
+        recruitNum_ = static_cast<std::int32_t>(std::min<std::int64_t>(recruitMaxNum_.Value(), recruits));
+    }
+    if (GameUtil::IsFirstLoginDaily(start.outline)) TaskUtil::ResetLoginFlag();
 }
 
 void PlayerInfoData::PackPetsData() {
@@ -82,17 +95,65 @@ void PlayerInfoData::PackPetsData() {
         _petsDic.Set(pet.PetPos(), std::make_shared<Pet>(pet));
     }
     for (const Pet& record : _unlockPetsList) _unlockPetsDic.Set(record.Level(), std::make_shared<Pet>(record));
+    RebuildLevelRecords();
+}
+
+// Every level from 1 up to the highest star on the board or record has been reached (levels are
+// reached one merge at a time), so each has a record.
+// A file that lacks some (written before the records were kept, or damaged) gets them back: the
+// first star of the level on the board, else the table's star of that level with the sex signed
+// for the nearest level (the lower one on a tie). Without them recruiting would offer nothing.
+void PlayerInfoData::RebuildLevelRecords() {
+    std::vector<std::int32_t> rebuilt;
+    for (const Pet& pet : _petsList) { // in the file's order: the first star of a level wins
+        const PetPtr* onBoard = _petsDic.Find(pet.PetPos());
+        if (onBoard && **onBoard == pet && _unlockPetsDic.TryAdd(pet.Level(), std::make_shared<Pet>(pet)))
+            rebuilt.push_back(pet.Level());
+    }
+    std::int32_t top = 0;
+    for (const auto& [level, record] : _unlockPetsDic) top = std::max(top, level);
+    const auto* cfg = OFramework::Cfg::CfgManager::Instance();
+    std::vector<std::int32_t> guessed; // levels whose sex is not known, only guessed
+    for (std::int32_t lv = 1; lv < top; ++lv) {
+        if (_unlockPetsDic.ContainsKey(lv) || !cfg) continue;
+        auto table = OFramework::Ossel::GetCfg<Game::Cfg::OriginalAttribute>();
+        const Game::Cfg::OriginalAttributeEntry* row = nullptr;
+        const ePetSex sex = NearestSignedSex(lv, guessed);
+        for (int i = 0; table && !row && i < table->GetEntryCount(); ++i) {
+            const auto* entry = table->GetEntryByIndex(i);
+            if (entry && entry->level() == lv && PetSexOf(entry->sex()) == sex) row = entry;
+        }
+        if (!row) continue;
+        _unlockPetsDic.Set(lv, RecruitUtils::CreatePet(*row));
+        rebuilt.push_back(lv);
+        guessed.push_back(lv);
+    }
+    if (rebuilt.empty()) return;
+    std::sort(rebuilt.begin(), rebuilt.end());
+    std::string levels;
+    for (auto lv : rebuilt) levels += (levels.empty() ? "" : ", ") + std::to_string(lv);
+    ODebug::LogWarning("PlayerInfo had no records of the levels {0} reached; rebuilt from the board", levels);
+}
+
+ePetSex PlayerInfoData::NearestSignedSex(std::int32_t lv, const std::vector<std::int32_t>& guessed) const {
+    ePetSex sex = ePetSex::eMale;
+    std::int32_t best = std::numeric_limits<std::int32_t>::max();
+    for (const auto& [level, record] : _unlockPetsDic) {
+        if (std::find(guessed.begin(), guessed.end(), level) != guessed.end()) continue;
+        const std::int32_t distance = level < lv ? 2 * (lv - level) - 1 : 2 * (level - lv); // the lower level wins a tie
+        if (distance < best) best = distance, sex = record->Sex();
+    }
+    return sex;
 }
 
 void PlayerInfoData::BindValues() {
     writeBacks_.clear();
     uid_ = _uid;
-    Engine::BigInteger money;
-    if (!Engine::BigInteger::TryParse(_money, money))
-        ODebug::LogError("PlayerInfo holds the money text \"{0}\", which is no number; it reads as 0", _money);
-    _money = money.ToString();
+    Engine::BigInteger money; // an empty text reads as 0; the reader let no other text through
+    Engine::BigInteger::TryParse(_money.text, money);
+    _money.text = money.ToString();
     money_ = money;
-    writeBacks_.push_back(WriteBack(money_, *this, [this](const Engine::BigInteger& value) { _money = value.ToString(); }));
+    writeBacks_.push_back(WriteBack(money_, *this, [this](const Engine::BigInteger& value) { _money.text = value.ToString(); }));
     writeBacks_.push_back(BindStored(cash_, *this, _cash));
     writeBacks_.push_back(BindStored(accountType_, *this, _accountType));
     writeBacks_.push_back(BindStored(name_, *this, _name));
@@ -100,7 +161,7 @@ void PlayerInfoData::BindValues() {
     writeBacks_.push_back(BindStored(recruitNum_, *this, _recruitNum));
     writeBacks_.push_back(BindStored(recruitMaxNum_, *this, _recruitMaxNum));
     writeBacks_.push_back(BindStored(freeActivityNum_, *this, _freeActivityNum));
-    Save();
+    SaveRecord(*this);
 }
 
 void PlayerInfoData::InitServerData(const Server::UserInfo& info, const Server::RankRewardInfo& rewardInfo) {
@@ -135,18 +196,18 @@ void PlayerInfoData::CombinePets(const Pet& pet0, const Pet& pet1) {
 
     if (LocalStorage::IsFirstDay()) {
         ++totalCombineCount;
-        Save();
+        SaveRecord(*this);
         if (IsMergeMilestone(totalCombineCount)) LogGameEvent("cus_fd_merge_time_" + std::to_string(totalCombineCount));
     }
     if (levelReach < lv) {
         levelReach = lv;
-        Save();
+        SaveRecord(*this);
         LogGameEvent("cus_starlevel_player");
         if (const char* event = LevelReachEvent(levelReach)) LogGameEvent(event);
     }
 }
 
-void PlayerInfoData::UpdateAndSavePetsInfo() { Save(); } // the save writes the maps
+void PlayerInfoData::UpdateAndSavePetsInfo() { SaveRecord(*this); } // the save writes the maps
 
 void PlayerInfoData::RefreshPetLists() const {
     _petsList.clear();

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "framework/data/DataBase.h"
+#include "game/data/BigIntegerText.h"
 #include "game/data/Pet.h"
 #include "game/data/RosterMap.h"
 #include "server/ServerRecords.h"
 #include "platform/bigint/BigInteger.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Observable.h"
 #include "platform/runtime/Subscription.h"
 
@@ -29,9 +31,12 @@ public:
     static constexpr std::int32_t kBoardSize = 12;
 
     std::string DataPath() const override { return "PlayerInfo"; }
-    // Unpacks the task mask, the recruits earned while away and the two star maps, builds the
+    // Unpacks the task mask, the first launch's recruits and the two star maps, builds the
     // observable values and ends with the record saved.
     void OnLoad() override;
+    // The start-of-day bookkeeping on the server clock, once per load: the recruits earned while
+    // away and, at the first start of a local day, the daily login bit cleared.
+    void OnServerTimeKnown();
     // The account as the back end sends it; the rank reward is kept for the rank page.
     void InitServerData(const Server::UserInfo& info, const Server::RankRewardInfo& rewardInfo);
 
@@ -107,6 +112,8 @@ private:
     void UpdateAndSavePetsInfo();
     void RefreshPetLists() const;
     void PackPetsData();
+    void RebuildLevelRecords();
+    ePetSex NearestSignedSex(std::int32_t lv, const std::vector<std::int32_t>& guessed) const;
     void PackOtherData();
     void BindValues();
     // Sets a field of a star through `field` and saves the roster when it changed.
@@ -116,7 +123,7 @@ private:
     // Stored fields.
     std::int32_t _uid = 0;
     bool _inited = false;
-    std::string _money = "0";
+    BigIntegerText _money{"0"};
     std::int32_t _cash = 0;
     std::int32_t _accountType = 0;
     std::string _name;
@@ -129,6 +136,12 @@ private:
     mutable std::vector<Pet> _unlockPetsList;
 
     std::optional<Server::RankRewardInfo> _rankRewardInfo;
+    // What the load found of the last start, for OnServerTimeKnown.
+    struct StartOfDay {
+        bool firstLaunch = false;
+        std::optional<Engine::DateTime> outline;
+    };
+    std::optional<StartOfDay> startOfDay_;
     PetMap _petsDic;
     PetMap _unlockPetsDic;
 

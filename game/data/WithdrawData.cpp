@@ -2,6 +2,7 @@
 
 #include "framework/core/ODebug.h"
 #include "framework/core/TimeUtil.h"
+#include "game/data/RecordSave.h"
 #include "game/data/WriteBack.h"
 #include "platform/runtime/Format.h"
 #include "server/ServerManager.h"
@@ -31,7 +32,7 @@ void WithdrawData::OnServerTimeOK() {
     const Engine::DateTime last = UtcDateOf(_lastActiveTime);
     if (last != today.AddDays(-1) && last != today) {
         _continuousActiveDayCount = 0;
-        Save();
+        SaveRecord(*this);
     }
     isActivedToday_.emplace(lastActiveTime_.AsObservable().Select([](const std::int32_t& time) {
         const auto* now = Server::ServerManager::ServerTime();
@@ -48,7 +49,7 @@ void WithdrawData::Active() {
     if (isActivedToday_->Value()) return;
     ++_continuousActiveDayCount;
     lastActiveTime_ = static_cast<std::int32_t>(clock->NowStamp());
-    Save();
+    SaveRecord(*this);
 }
 
 std::string WithdrawData::ContinuousActiveDayCountText() const {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/data/DataBase.h"
+#include "game/data/RecordSave.h"
 #include "platform/runtime/Observable.h"
 #include "platform/runtime/Subscription.h"
 
@@ -13,7 +14,7 @@ template <class T, class Store>
 Engine::Subscription WriteBack(const Engine::ObservableValue<T>& value, OFramework::Data::DataBase& record, Store store) {
     return value.Changes().Subscribe([&record, store = std::move(store)](const T& changed) {
         store(changed);
-        record.Save();
+        SaveRecord(record);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/scene/Node.h"
 
 namespace Engine {
@@ -76,15 +77,19 @@ void Animation::Update() {
 }
 
 void Animation::Deserialize(const Json& properties) {
-    if (auto it = properties.find("clips"); it != properties.end() && it->is_array())
-        for (const auto& path : *it)
-            if (path.is_string()) AddClip(FindLayoutClip(path.get<std::string>()));
-    if (auto it = properties.find("clip"); it != properties.end() && it->is_string()) {
-        clip_ = FindLayoutClip(it->get<std::string>());
+    LayoutProperties in(properties, *this);
+    if (const Json* clips = in.Find("clips")) {
+        if (!clips->is_array()) in.Reject("clips", *clips, "a list of clip paths");
+        else
+            for (const auto& path : *clips)
+                if (path.is_string()) AddClip(FindLayoutClip(path.get<std::string>()));
+                else in.Reject("clips", path, "a clip path");
+    }
+    if (auto path = in.Text("clip")) {
+        clip_ = FindLayoutClip(*path);
         AddClip(clip_);
     }
-    if (auto it = properties.find("playAutomatically"); it != properties.end() && it->is_boolean())
-        playAutomatically = it->get<bool>();
+    in.Read("playAutomatically", playAutomatically);
 }
 
 std::string Animation::Describe() const { return playing_ ? "Animation playing " + playing_->name : std::string(); }

@@ -7,6 +7,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/scene/Node.h"
 
 namespace Engine {
@@ -206,9 +207,11 @@ void Animator::Notify(const AnimatorStateInfo& state, bool enter) {
 }
 
 void Animator::Deserialize(const Json& properties) {
-    if (auto it = properties.find("controller"); it != properties.end() && it->is_string()) {
-        if (auto controller = FindLayoutController(it->get<std::string>())) SetController(std::move(controller));
-    } else if (properties.contains("states")) {
+    LayoutProperties in(properties, *this);
+    if (in.Find("controller")) {
+        if (auto path = in.Text("controller"))
+            if (auto controller = FindLayoutController(*path)) SetController(std::move(controller));
+    } else if (in.Find("states")) {
         SetController(AnimatorController::FromJson(properties, NodePath(GetNode())));
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/scene/Node.h"
 
 namespace Engine {
@@ -91,13 +92,12 @@ std::vector<PosedSprite> SkeletonGraphic::PosedSprites() const {
 
 void SkeletonGraphic::Deserialize(const Json& properties) {
     Graphic::Deserialize(properties);
-    if (auto it = properties.find("timeScale"); it != properties.end() && it->is_number()) timeScale = it->get<float>();
-    if (auto it = properties.find("skeletonData"); it != properties.end() && it->is_string())
-        SetData(FindLayoutSkeleton(it->get<std::string>()));
-    if (auto it = properties.find("startingAnimation"); it != properties.end() && it->is_string() && pose_) {
-        bool loop = properties.value("startingLoop", true);
-        SetAnimation(0, it->get<std::string>(), loop);
-    }
+    LayoutProperties in(properties, *this);
+    in.Read("timeScale", timeScale);
+    if (auto path = in.Text("skeletonData")) SetData(FindLayoutSkeleton(*path));
+    bool loop = true;
+    in.Read("startingLoop", loop);
+    if (auto animation = in.Text("startingAnimation"); animation && pose_) SetAnimation(0, *animation, loop);
 }
 
 std::string SkeletonGraphic::Describe() const {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <coroutine>
-#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -18,6 +18,10 @@ namespace {
 // Runs before the coroutines of the update phase, so completions resume in the same frame.
 constexpr int kNetworkOrder = -250;
 constexpr const char* kTimeoutError = "Request timeout";
+
+// Time-outs are network time: the monotonic clock, whatever clock the engine's frames run on (a
+// fake clock can run minutes of frames in a second of the server's time).
+using NetworkClock = std::chrono::steady_clock;
 
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
@@ -51,7 +55,7 @@ struct Transfer {
     std::string body;
     HttpResponse response;
     std::string statusLine;
-    double deadline = std::numeric_limits<double>::infinity();
+    NetworkClock::time_point deadline = NetworkClock::time_point::max();
     bool done = false;
     detail::Suspended waiter;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -83,7 +87,7 @@ struct Transfer {
 
 class HttpClient::Core {
 public:
-    explicit Core(IClock& clock) : clock_(clock) {
+    Core() {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         multi_ = curl_multi_init();
@@ -129,7 +133,7 @@ public:
             finished.push_back(it->second);
             Complete(*it->second, message->data.result);
         }
-        double now = clock_.RealtimeSinceStartup();
+        auto now = NetworkClock::now();
         for (auto& [easy, transfer] : active_)
             if (now >= transfer->deadline) finished.push_back(transfer);
         for (auto& transfer : finished)
@@ -140,6 +144,7 @@ public:
     }
 
     size_t InFlight() const { return active_.size(); }
+    void SetAuthorities(std::string pemFile) { authorities_ = std::move(pemFile); }
 
     bool Wait(int maxMilliseconds) {
         if (active_.empty()) return false;
@@ -159,16 +164,18 @@ private:
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!authorities_.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, authorities_.c_str());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
         if (request.timeoutSeconds > 0) {
-            transfer.deadline = clock_.RealtimeSinceStartup() + request.timeoutSeconds;
-            // The engine's clock decides; curl's own limit only catches a clock that stands still.
-            double safety = std::min(request.timeoutSeconds * 2 + 10, 86400.0);
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(safety * 1000));
+            double seconds = std::min(request.timeoutSeconds, 86400.0);
+            transfer.deadline = NetworkClock::now() + std::chrono::duration_cast<NetworkClock::duration>(std::chrono::duration<double>(seconds));
+            // The deadline decides at the next frame; curl's own limit, a little later, only
+            // catches frames that stopped running.
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>((seconds + 5) * 1000));
         }
 
         transfer.body = std::move(request.body);
@@ -229,8 +236,8 @@ private:
         if (active_.erase(transfer.easy) > 0) curl_multi_remove_handle(multi_, transfer.easy);
     }
 
-    IClock& clock_;
     CURLM* multi_ = nullptr;
+    std::string authorities_;
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;
 };
 
@@ -271,7 +278,7 @@ std::string HttpResponse::Header(std::string_view name) const {
     return {};
 }
 
-HttpClient::HttpClient() : core_(std::make_shared<Core>(Runtime::Current().Clock())) {
+HttpClient::HttpClient() : core_(std::make_shared<Core>()) {
     pump_ = Runtime::Current().Loop().AddCallback(
         PlayerLoopTiming::Update, [core = core_.get()] { core->Pump(); }, kNetworkOrder);
 }
@@ -301,6 +308,8 @@ Task<HttpResponse> HttpClient::Post(std::string url, std::string body, std::stri
     request.timeoutSeconds = timeoutSeconds;
     return Send(std::move(request));
 }
+
+void HttpClient::SetCertificateAuthorities(std::string pemFile) { core_->SetAuthorities(std::move(pemFile)); }
 
 size_t HttpClient::InFlight() const { return core_->InFlight(); }
 

@@ -20,7 +20,8 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    // Measured on the running engine's real-time clock; 0 or less waits for ever.
+    // Measured on the monotonic clock in every clock mode (never on the engine's fake clock);
+    // 0 or less waits for ever.
     double timeoutSeconds = 30;
 };
 
@@ -53,6 +54,11 @@ public:
     Task<HttpResponse> Send(HttpRequest request);
     Task<HttpResponse> Get(std::string url, double timeoutSeconds = 30);
     Task<HttpResponse> Post(std::string url, std::string body, std::string contentType, double timeoutSeconds = 30);
+
+    // TLS peers of the requests started from now on are verified against the certificates in
+    // this PEM file (a private back end's authority) instead of the system's; "" restores the
+    // system's. Verification itself always stays on.
+    void SetCertificateAuthorities(std::string pemFile);
 
     // Requests started and not yet finished.
     size_t InFlight() const;

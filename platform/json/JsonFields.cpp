@@ -11,7 +11,14 @@ std::string PathText(const Path* path) {
     return parent.empty() ? std::string(path->name) : parent + "." + std::string(path->name);
 }
 
+namespace {
+thread_local std::size_t wrongTypes = 0;
+} // namespace
+
+std::size_t WrongTypeCount() { return wrongTypes; }
+
 void ReportWrongType(const Path& path, std::string_view jsonType) {
+    ++wrongTypes;
     Debug::LogWarningFormat("JSON member {0} has the wrong type ({1}); it keeps its default", PathText(&path),
                             jsonType);
 }

@@ -45,6 +45,9 @@ struct Path {
 
 std::string PathText(const Path* path);
 void ReportWrongType(const Path& path, std::string_view jsonType);
+// How many wrong-typed members this thread has reported so far: a reader that must know whether
+// everything was read compares it before and after.
+std::size_t WrongTypeCount();
 
 // Declared so that the calls below are looked up by argument type; records define the real ones.
 void StarJsonWriteFields() = delete;

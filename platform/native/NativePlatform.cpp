@@ -48,6 +48,8 @@ std::weak_ptr<NativeChannel> NativePlatform::WeakChannel() {
 
 NativeSdkSimulator* NativePlatform::Simulator() { return dynamic_cast<NativeSdkSimulator*>(Channel()); }
 
+NativeSdkSimulator* NativePlatform::FindSimulator() const { return dynamic_cast<NativeSdkSimulator*>(channel_.get()); }
+
 NativeChannel* NativeChannel::Get() {
     auto* runtime = Runtime::TryCurrent();
     return runtime ? runtime->Service<NativePlatform>().Channel() : nullptr;

@@ -30,6 +30,8 @@ public:
     std::weak_ptr<NativeChannel> WeakChannel();
     // The simulator when it is the channel, else null.
     NativeSdkSimulator* Simulator();
+    // The same, but null until something has made the channel: never makes it.
+    NativeSdkSimulator* FindSimulator() const;
 
 private:
     bool made_ = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/json/Json.h"
 #include "platform/runtime/Files.h"
@@ -39,6 +40,17 @@ std::string Lookup(const std::map<std::string, std::string>& map, const std::str
 }
 
 } // namespace
+
+std::optional<NativeShowOutcome> ParseShowOutcome(std::string_view word) {
+    static constexpr std::pair<std::string_view, NativeShowOutcome> kWords[] = {
+        {"reward", NativeShowOutcome::Reward}, {"close-first", NativeShowOutcome::CloseFirst},
+        {"skip", NativeShowOutcome::Skip},     {"error", NativeShowOutcome::Error},
+        {"silent", NativeShowOutcome::Silent},
+    };
+    for (auto& [text, outcome] : kWords)
+        if (text == word) return outcome;
+    return std::nullopt;
+}
 
 struct NativeSdkSimulator::Request {
     int module = -1;
@@ -135,11 +147,11 @@ std::string NativeSdkSimulator::Ads(const Request& r) {
         if (r.Has(2)) rect = NativeBand{placement, r.Int(2), r.Int(3), r.Int(4), r.Int(5)};
         ShowBand(placement, rect);
     } else if (r.method == "removeNative") {
+        // Silent, as the native side is: the game's bridge reports the band's close itself.
         auto screen = screen_.Value();
         if (screen.band && screen.band->placement == placement) {
             screen.band.reset();
             screen_.SetValue(std::move(screen));
-            SendAd("closed", kNative, placement);
         }
     }
     return {};
@@ -147,18 +159,19 @@ std::string NativeSdkSimulator::Ads(const Request& r) {
 
 void NativeSdkSimulator::Load(std::int32_t type, const std::string& placement) {
     auto& entry = placements_[placement];
-    bool fails = settings_.FailsFor(placement);
-    if (entry.loading || (fails && settings_.failure == NativeAdFailure::NeverAnswer)) return;
-    if (entry.loaded && !fails) {
+    NativeAdFailure failure = settings_.FailureFor(placement);
+    if (entry.loading || failure == NativeAdFailure::NeverAnswer) return;
+    if (entry.loaded && failure != NativeAdFailure::NoFill) {
         SendAd("ready", type, placement);
         return;
     }
+    bool fills = failure != NativeAdFailure::NoFill && DrawFill(placement);
     entry.loading = true;
     entry.loaded = false;
-    After(settings_.loadDelaySeconds, 0, [this, type, placement, fails] {
+    After(settings_.loadDelaySeconds, 0, [this, type, placement, fills] {
         auto& e = placements_[placement];
         e.loading = false;
-        if (fails) {
+        if (!fills) {
             SendAdError(type, placement, settings_.noFillCode, settings_.noFillMessage);
             return;
         }
@@ -167,12 +180,58 @@ void NativeSdkSimulator::Load(std::int32_t type, const std::string& placement) {
     });
 }
 
+// The n-th draw of a placement depends only on the seed, the placement and n, so one
+// placement's fills do not change with the order in which other placements load.
+bool NativeSdkSimulator::DrawFill(const std::string& placement) {
+    double rate = settings_.FillRateFor(placement);
+    if (rate >= 1) return true;
+    if (rate <= 0) return false;
+    std::uint64_t x = settings_.fillSeed;
+    for (unsigned char c : placement) x = (x ^ c) * 0x100000001b3ull; // FNV-1a over the seed
+    x += 0x9e3779b97f4a7c15ull * ++fillDraws_[placement]; // splitmix64
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    x ^= x >> 31;
+    return double(x >> 11) * 0x1.0p-53 < rate;
+}
+
+bool NativeSdkSimulator::Configure(std::string_view jsonText, std::string_view origin) {
+    std::uint64_t seed = settings_.fillSeed;
+    if (!settings_.Apply(jsonText, origin)) return false;
+    if (settings_.fillSeed != seed) fillDraws_.clear();
+    return true;
+}
+
+void NativeSdkSimulator::SetFillRate(const std::string& placement, double rate) {
+    rate = std::clamp(std::isnan(rate) ? 1.0 : rate, 0.0, 1.0);
+    if (!placement.empty()) {
+        settings_.fillRates[placement] = rate;
+        return;
+    }
+    settings_.fillRate = rate;
+    settings_.fillRates.clear();
+}
+
+// The outcome set for this one show, else the one the settings give the placement.
+NativeShowOutcome NativeSdkSimulator::TakeOutcome(const std::string& placement) {
+    if (nextOutcome_) return *std::exchange(nextOutcome_, std::nullopt);
+    switch (settings_.FailureFor(placement)) {
+    case NativeAdFailure::ErrorDuringShow: return NativeShowOutcome::Error;
+    case NativeAdFailure::SilentShow: return NativeShowOutcome::Silent;
+    default:
+        return settings_.rewardOrder == NativeRewardOrder::CloseFirst ? NativeShowOutcome::CloseFirst
+                                                                       : NativeShowOutcome::Reward;
+    }
+}
+
 void NativeSdkSimulator::ShowOverlay(std::int32_t type, const std::string& placement) {
-    if (settings_.FailsFor(placement) && settings_.failure == NativeAdFailure::NeverAnswer) return;
+    if (settings_.FailureFor(placement) == NativeAdFailure::NeverAnswer) return;
     auto& entry = placements_[placement];
     if (!entry.loaded) return SendAdError(type, placement, kNotLoadedCode, "ad not loaded");
     if (show_) return SendAdError(type, placement, kBusyCode, "another ad is showing");
     entry.loaded = false;
+    NativeShowOutcome outcome = TakeOutcome(placement);
+    if (outcome == NativeShowOutcome::Silent) return;
     bool rewarded = type == kRewardedVideo;
     double length = rewarded ? settings_.videoSeconds : settings_.interstitialSeconds;
     std::uint64_t id = nextShow_++;
@@ -180,13 +239,25 @@ void NativeSdkSimulator::ShowOverlay(std::int32_t type, const std::string& place
     SendAd("shown", type, placement);
     SendAd("opened", type, placement);
     RefreshScreen();
-    After(length, id, [this, id, type, placement, rewarded] {
+    double interrupt = std::min(settings_.interruptSeconds, length);
+    if (outcome == NativeShowOutcome::Error) {
+        After(interrupt, id, [this, type, placement] {
+            SendAdError(type, placement, kShowErrorCode, kShowErrorMessage);
+            EndOverlay();
+        });
+        return;
+    }
+    if (outcome == NativeShowOutcome::Skip) {
+        After(interrupt, id, [this] { CloseEarly(); });
+        return;
+    }
+    After(length, id, [this, id, type, placement, rewarded, outcome] {
         SendAd("playended", type, placement);
         if (!rewarded) {
             SendAd("closed", type, placement);
             return EndOverlay();
         }
-        if (settings_.rewardOrder == NativeRewardOrder::CloseFirst) {
+        if (outcome == NativeShowOutcome::CloseFirst) {
             SendAd("closed", type, placement);
             EndOverlay();
             After(settings_.rewardGapSeconds, 0, [this, type, placement] { SendAd("rewared", type, placement); });
@@ -201,7 +272,7 @@ void NativeSdkSimulator::ShowOverlay(std::int32_t type, const std::string& place
 }
 
 void NativeSdkSimulator::ShowBand(const std::string& placement, const std::optional<NativeBand>& rect) {
-    if (settings_.FailsFor(placement) && settings_.failure == NativeAdFailure::NeverAnswer) return;
+    if (settings_.FailureFor(placement) == NativeAdFailure::NeverAnswer) return;
     auto& entry = placements_[placement];
     if (!entry.loaded) return SendAdError(kNative, placement, kNotLoadedCode, "ad not loaded");
     entry.loaded = false;

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,17 @@
 namespace Engine {
 
 enum class NativeAdFormat { RewardedVideo, Interstitial };
+
+// How one shown video or interstitial ends, chosen ahead of the show.
+enum class NativeShowOutcome {
+    Reward,     // played to its end: "playended", then "rewared" and "closed" ("closed" alone for an interstitial)
+    CloseFirst, // played to its end: "playended", then "closed" and "rewared"
+    Skip,       // the viewer closes it after `interruptSeconds`: "closed", no reward
+    Error,      // it fails after `interruptSeconds`: "error" with kShowErrorCode
+    Silent,     // the show is taken and nothing is ever reported
+};
+// The words a script names the outcomes by: "reward", "close-first", "skip", "error", "silent".
+std::optional<NativeShowOutcome> ParseShowOutcome(std::string_view word);
 
 // A full-screen advertisement: a countdown and a close button.
 struct NativeOverlay {
@@ -58,6 +70,9 @@ public:
     // Error codes of the simulator's own refusals (not loaded, another ad on screen).
     static constexpr std::int32_t kNotLoadedCode = 2001;
     static constexpr std::int32_t kBusyCode = 2002;
+    // The error of a show that fails while playing.
+    static constexpr std::int32_t kShowErrorCode = 2003;
+    static constexpr const char* kShowErrorMessage = "video playback failed";
 
     NativeSdkSimulator(FrameLoop& loop, NativeSimulatorSettings settings, std::filesystem::path analyticsLogPath);
     ~NativeSdkSimulator() override;
@@ -69,6 +84,16 @@ public:
 
     // Main thread only; changes apply to what is loaded or shown afterwards.
     NativeSimulatorSettings& Settings() { return settings_; }
+    // Lays the members of a JSON object text over the running settings, as the settings file
+    // is read; false (and a log line) when the text is not a JSON object. A new `fillSeed`
+    // starts every placement's fill draws again.
+    bool Configure(std::string_view jsonText, std::string_view origin = "Configure");
+    // The share of this placement's loads that fill from now on (0 to 1, clamped); an empty
+    // placement sets it for every placement. An advertisement already loaded stays ready.
+    void SetFillRate(const std::string& placement, double rate);
+    // The next video or interstitial that starts ends this way, whatever the settings say;
+    // a refused show (not loaded, another ad on screen) does not use it.
+    void SetNextShowOutcome(NativeShowOutcome outcome) { nextOutcome_ = outcome; }
     const ReadOnlyObservableValue<NativeScreen>& Screen() const { return screenView_; }
     // The close button of the overlay: "closed" now; a video closed before its end gets no
     // "rewared" (after its end, in the gap before "closed", the reward has already gone out).
@@ -104,6 +129,8 @@ private:
     std::string Tool(const Request& request);
 
     void Load(std::int32_t type, const std::string& placement);
+    bool DrawFill(const std::string& placement);
+    NativeShowOutcome TakeOutcome(const std::string& placement);
     void ShowOverlay(std::int32_t type, const std::string& placement);
     void ShowBand(const std::string& placement, const std::optional<NativeBand>& rect);
     void EndOverlay();
@@ -124,6 +151,8 @@ private:
 
     // Main-thread state.
     std::map<std::string, Placement> placements_;
+    std::map<std::string, std::uint64_t> fillDraws_; // draws made per placement
+    std::optional<NativeShowOutcome> nextOutcome_;
     std::vector<Scheduled> schedule_; // kept sorted by (due, sequence)
     std::uint64_t sequence_ = 0;
     std::optional<Show> show_;

@@ -73,12 +73,44 @@ bool IsOpenId(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
 }
 
+bool IsShare(const json& v) { return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1; }
+
+// A share for every placement, or an object of placement -> share where "*" stands for the
+// placements it does not name. All or nothing: one bad share keeps every rate as it was.
+bool ReadFillRates(const json& v, double& all, std::map<std::string, double>& perPlacement) {
+    if (IsShare(v)) {
+        all = v.get<double>();
+        perPlacement.clear();
+        return true;
+    }
+    if (!v.is_object()) return false;
+    double others = all;
+    std::map<std::string, double> read;
+    for (auto& [placement, share] : v.items()) {
+        if (!IsShare(share)) return false;
+        if (placement == "*") others = share.get<double>();
+        else read[placement] = share.get<double>();
+    }
+    all = others;
+    perPlacement = std::move(read);
+    return true;
+}
+
 } // namespace
 
 bool NativeSimulatorSettings::FailsFor(std::string_view placement) const {
     if (failure == NativeAdFailure::None) return false;
     return failurePlacements.empty() ||
            std::find(failurePlacements.begin(), failurePlacements.end(), placement) != failurePlacements.end();
+}
+
+NativeAdFailure NativeSimulatorSettings::FailureFor(std::string_view placement) const {
+    return FailsFor(placement) ? failure : NativeAdFailure::None;
+}
+
+double NativeSimulatorSettings::FillRateFor(std::string_view placement) const {
+    auto it = fillRates.find(std::string(placement));
+    return it == fillRates.end() ? fillRate : it->second;
 }
 
 bool NativeSimulatorSettings::Apply(std::string_view jsonText, std::string_view origin) {
@@ -96,10 +128,17 @@ bool NativeSimulatorSettings::Apply(std::string_view jsonText, std::string_view 
              {{"rewardFirst", NativeRewardOrder::RewardFirst}, {"closeFirst", NativeRewardOrder::CloseFirst}});
     r.Seconds("rewardGapSeconds", rewardGapSeconds);
     r.Choice("failure", failure,
-             {{"none", NativeAdFailure::None}, {"noFill", NativeAdFailure::NoFill}, {"neverAnswer", NativeAdFailure::NeverAnswer}});
+             {{"none", NativeAdFailure::None},
+              {"noFill", NativeAdFailure::NoFill},
+              {"neverAnswer", NativeAdFailure::NeverAnswer},
+              {"errorDuringShow", NativeAdFailure::ErrorDuringShow},
+              {"silentShow", NativeAdFailure::SilentShow}});
     r.List("failurePlacements", failurePlacements, &json::is_string);
     r.Int("noFillCode", noFillCode);
     r.Text("noFillMessage", noFillMessage);
+    r.Field("fillRate", [&](const json& v) { return ReadFillRates(v, fillRate, fillRates); });
+    r.Field("fillSeed", [&](const json& v) { return v.is_number_unsigned() && (fillSeed = v.get<std::uint64_t>(), true); });
+    r.Seconds("interruptSeconds", interruptSeconds);
     r.Seconds("authDelaySeconds", authDelaySeconds);
     r.Field("wechatOpenId", [&](const json& v) { return v.is_string() && IsOpenId(v.get<std::string>()) && (wechatOpenId = v.get<std::string>(), true); });
     r.Bool("authFails", authFails);

@@ -1,6 +1,6 @@
 #pragma once
 // How the desktop native-SDK simulator behaves: load and video timing, the order of the reward
-// and close events, failure modes and the answers of the other modules. Read from
+// and close events, fill rates, failure modes and the answers of the other modules. Read from
 // "native-sdk.json" in the data folder and from the STAR_NATIVE_SDK environment variable
 // (a JSON text laid over the file); a field that is missing or of the wrong kind keeps its
 // default.
@@ -20,8 +20,10 @@ enum class NativeRewardOrder {
 
 enum class NativeAdFailure {
     None,
-    NoFill,      // loads end with "error" and the no-fill code
-    NeverAnswer, // loads and shows get no event at all
+    NoFill,          // loads end with "error" and the no-fill code
+    NeverAnswer,     // loads and shows get no event at all
+    ErrorDuringShow, // loads fill; a video or interstitial starts, then ends with "error"
+    SilentShow,      // loads fill; a video or interstitial is taken and never answered
 };
 
 struct NativeSimulatorSettings {
@@ -37,6 +39,14 @@ struct NativeSimulatorSettings {
     std::vector<std::string> failurePlacements;
     std::int32_t noFillCode = 204;
     std::string noFillMessage = "no fill";
+    // Share of loads that fill, 0 to 1: `fillRates` for the placements it names, `fillRate`
+    // for the others. A load that does not fill ends like a no-fill failure.
+    double fillRate = 1.0;
+    std::map<std::string, double> fillRates;
+    // The fill draws of a placement follow this seed: one seed, one sequence of fills.
+    std::uint64_t fillSeed = 1;
+    // Time into a show at which an error during the show, or a skip, ends it.
+    double interruptSeconds = 1.0;
 
     double authDelaySeconds = 0.5;
     // The code is "devwx-" + this (1 to 64 of A-Z a-z 0-9 _ -), as the back end's development
@@ -57,6 +67,9 @@ struct NativeSimulatorSettings {
     std::map<std::string, std::string> sharedParameters;
 
     bool FailsFor(std::string_view placement) const;
+    // The failure mode that applies to `placement` (None when it is not one of those named).
+    NativeAdFailure FailureFor(std::string_view placement) const;
+    double FillRateFor(std::string_view placement) const;
 
     // Lays the members of a JSON object text over these settings; false (and a log line) when
     // the text is not a JSON object. Bad members are logged and skipped.

@@ -1,10 +1,13 @@
 #include "platform/scene/Layout.h"
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneGraph.h"
 
@@ -19,16 +22,22 @@ struct PendingComponent {
 Node* Build(const std::shared_ptr<const Json>& document, const Json& json, Node* parent, Scene* scene,
             const std::string& layout, std::vector<PendingComponent>& pending) {
     std::string name = "Node";
-    if (auto it = json.find("name"); it != json.end() && it->is_string()) name = it->get<std::string>();
+    auto nameIt = json.find("name");
+    if (nameIt != json.end() && nameIt->is_string()) name = nameIt->get<std::string>();
     Node* node = parent ? Node::Create(name, parent) : Node::Create(name, *scene);
     node->SetSource({document, &json, layout});
     // Built inactive so nothing awakes before the whole tree has its properties.
     node->SetActive(false);
-    try {
-        if (auto it = json.find("layer"); it != json.end()) node->SetLayer(it->get<int>());
-        if (auto it = json.find("rect"); it != json.end()) ReadRect(*node, *it);
-    } catch (const std::exception& e) {
-        LogWarning(layout, "bad rect on " + NodePath(*node) + ": " + e.what());
+    std::string owner = "node " + NodePath(*node);
+    if (nameIt != json.end() && !nameIt->is_string()) LogBadMember(owner, "name", *nameIt, "a text");
+    if (auto it = json.find("active"); it != json.end() && !it->is_boolean()) LogBadMember(owner, "active", *it, "true or false");
+    if (auto it = json.find("layer"); it != json.end()) {
+        if (it->is_number_integer() && it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() < 32) node->SetLayer(it->get<int>());
+        else LogBadMember(owner, "layer", *it, "a layer 0..31");
+    }
+    if (auto it = json.find("rect"); it != json.end()) {
+        if (it->is_object()) ReadRect(*node, *it);
+        else LogBadMember(owner, "rect", *it, "an object");
     }
     if (auto it = json.find("components"); it != json.end() && it->is_array()) {
         for (auto& entry : *it) {
@@ -62,21 +71,28 @@ Node* Instantiate(const std::shared_ptr<const Json>& document, const Json& json,
     }
     auto& graph = SceneGraph::Current();
     if (!parent && !scene) scene = &graph.ActiveScene();
-    std::vector<PendingComponent> pending;
-    Node* root = Build(document, json, parent, scene, layoutName, pending);
-    WeakRef<Node> rootRef(root);
-    std::string previous = graph.CurrentLayoutName();
-    graph.SetCurrentLayoutName(layoutName);
-    for (auto& p : pending) {
-        Component* c = p.component.Get();
-        if (!c) continue;
-        try {
-            c->Deserialize(*p.properties);
-        } catch (const std::exception& e) {
-            LogWarning(layoutName, "bad properties of " + c->TypeName() + " on " + NodePath(c->GetNode()) + ": " + e.what());
+    Node* root = nullptr;
+    {
+        // Everything logged while the tree is built and read names this layout.
+        struct NameScope {
+            SceneGraph& graph;
+            std::string previous;
+            ~NameScope() { graph.SetCurrentLayoutName(previous); }
+        } scope{graph, graph.CurrentLayoutName()};
+        graph.SetCurrentLayoutName(layoutName);
+        std::vector<PendingComponent> pending;
+        root = Build(document, json, parent, scene, layoutName, pending);
+        for (auto& p : pending) {
+            Component* c = p.component.Get();
+            if (!c) continue;
+            try {
+                c->Deserialize(*p.properties);
+            } catch (const std::exception& e) {
+                LogWarning(layoutName, "bad properties of " + c->TypeName() + " on " + NodePath(c->GetNode()) + ": " + e.what());
+            }
         }
     }
-    graph.SetCurrentLayoutName(previous);
+    WeakRef<Node> rootRef(root);
     if (rootRef) root->SetActive(!json.contains("active") || json["active"] != false);
     return rootRef.Get();
 }
@@ -108,7 +124,8 @@ Node* Clone(const Node& original, Node* parent) {
 std::optional<Vector2> ReadVector2(const Json& v) {
     if (v.is_array() && v.size() >= 2 && v[0].is_number() && v[1].is_number())
         return Vector2{v[0].get<float>(), v[1].get<float>()};
-    if (v.is_object() && v.contains("x") && v.contains("y")) return Vector2{v["x"].get<float>(), v["y"].get<float>()};
+    if (v.is_object() && v.contains("x") && v.contains("y") && v["x"].is_number() && v["y"].is_number())
+        return Vector2{v["x"].get<float>(), v["y"].get<float>()};
     if (v.is_number()) return Vector2{v.get<float>(), v.get<float>()};
     return std::nullopt;
 }
@@ -148,9 +165,13 @@ void LogWarning(const std::string& layoutName, const std::string& message) {
 void LogWarning(const std::string& message) { LogWarning(SceneGraph::Current().CurrentLayoutName(), message); }
 
 void ReadRect(Node& node, const Json& rect) {
-    auto vector = [&rect](const char* key) -> std::optional<Vector2> {
+    std::string owner = "rect of " + NodePath(node);
+    auto vector = [&](const char* key) -> std::optional<Vector2> {
         auto it = rect.find(key);
-        return it == rect.end() ? std::nullopt : ReadVector2(*it);
+        if (it == rect.end()) return std::nullopt;
+        auto v = ReadVector2(*it);
+        if (!v) LogBadMember(owner, key, *it, "a vector [x, y]");
+        return v;
     };
     Vector2 anchorMin = vector("anchorMin").value_or(node.AnchorMin());
     Vector2 anchorMax = vector("anchorMax").value_or(node.AnchorMax());
@@ -161,11 +182,14 @@ void ReadRect(Node& node, const Json& rect) {
     if (auto v = vector("anchoredPosition")) node.SetAnchoredPosition(*v);
     if (auto v = vector("offsetMin")) node.SetOffsetMin(*v);
     if (auto v = vector("offsetMax")) node.SetOffsetMax(*v);
-    if (auto it = rect.find("scale"); it != rect.end())
+    if (auto it = rect.find("scale"); it != rect.end()) {
         if (auto v = ReadVector3(*it)) node.SetLocalScale(*v);
+        else LogBadMember(owner, "scale", *it, "a vector [x, y, z]");
+    }
     if (auto it = rect.find("rotation"); it != rect.end()) {
         if (it->is_number()) node.SetLocalEulerAngles({0, 0, it->get<float>()});
         else if (auto v = ReadVector3(*it)) node.SetLocalEulerAngles(*v);
+        else LogBadMember(owner, "rotation", *it, "degrees or [x, y, z]");
     }
 }
 

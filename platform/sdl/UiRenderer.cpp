@@ -119,7 +119,14 @@ bool UiRenderer::DrawAsRectangles(const VertexHelper& mesh, SDL_Texture* texture
     if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
     for (size_t q = 0; q < vertices_.size() / 4; ++q) {
         const SDL_Vertex* v = &vertices_[q * 4];
-        SDL_FRect to{v[1].position.x, v[1].position.y, v[2].position.x - v[1].position.x, v[0].position.y - v[1].position.y};
+        // Each edge is snapped to a whole pixel on its own, so quads that share an edge (the nine
+        // slices of a panel, cells side by side) share it exactly: a renderer that rounds a
+        // rectangle's position and size apart would leave a pixel of gap between them.
+        float left = std::round(v[1].position.x), right = std::round(v[2].position.x);
+        float top = std::round(v[1].position.y), bottom = std::round(v[0].position.y);
+        // A hairline thinner than a pixel stays one pixel wide rather than vanishing.
+        right = std::max(right, left + 1), bottom = std::max(bottom, top + 1);
+        SDL_FRect to{left, top, right - left, bottom - top};
         SDL_Color c = v[0].color;
         if (!texture) {
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);

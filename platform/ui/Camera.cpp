@@ -4,6 +4,7 @@
 
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Layout.h"
+#include "platform/scene/LayoutProperties.h"
 
 namespace Engine {
 namespace {
@@ -11,12 +12,12 @@ const bool registered = ComponentRegistry::Register<Camera>("Camera");
 }
 
 void Camera::Deserialize(const Json& p) {
-    clearFlags = static_cast<CameraClearFlags>(p.value("clearFlags", static_cast<int>(clearFlags)));
-    depth = p.value("depth", depth);
-    orthographic = p.value("orthographic", orthographic);
-    cullingMask = p.value("cullingMask", cullingMask);
-    if (auto it = p.find("backgroundColor"); it != p.end())
-        if (auto c = Layouts::ReadColor(*it)) backgroundColor = *c;
+    LayoutProperties in(p, *this);
+    in.ReadEnum("clearFlags", clearFlags, {"Skybox", "SolidColor", "Depth", "Nothing"}, 1);
+    in.Read("depth", depth);
+    in.Read("orthographic", orthographic);
+    in.Read("cullingMask", cullingMask);
+    in.Read("backgroundColor", backgroundColor);
 }
 
 std::string Camera::Describe() const { return "Camera depth=" + std::to_string(static_cast<int>(depth)); }

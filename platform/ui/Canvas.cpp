@@ -4,9 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/Screen.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Layout.h"
-#include "platform/runtime/Screen.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/ui/UiSystem.h"
 
 namespace Engine {
@@ -83,12 +84,12 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::Deserialize(const Json& p) {
-    renderMode = static_cast<RenderMode>(p.value("renderMode", static_cast<int>(renderMode)));
-    pixelPerfect = p.value("pixelPerfect", pixelPerfect);
-    sortingOrder_ = p.value("sortingOrder", sortingOrder_);
-    overrideSorting_ = p.value("overrideSorting", overrideSorting_);
-    if (auto it = p.find("worldCamera"); it != p.end() && it->is_string())
-        worldCamera = LayoutComponent<Camera>(it->get<std::string>());
+    LayoutProperties in(p, *this);
+    in.ReadEnum("renderMode", renderMode, {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"});
+    in.Read("pixelPerfect", pixelPerfect);
+    in.Read("sortingOrder", sortingOrder_);
+    in.Read("overrideSorting", overrideSorting_);
+    if (auto path = in.Text("worldCamera")) worldCamera = LayoutComponent<Camera>(*path);
 }
 
 std::string Canvas::Describe() const { return "Canvas order=" + std::to_string(EffectiveSortingOrder()); }
@@ -108,19 +109,20 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
 }
 
 void CanvasScaler::Deserialize(const Json& p) {
-    uiScaleMode = static_cast<ScaleMode>(p.value("uiScaleMode", static_cast<int>(uiScaleMode)));
-    if (auto it = p.find("referenceResolution"); it != p.end())
-        if (auto v = Layouts::ReadVector2(*it)) referenceResolution = *v;
-    screenMatchMode = static_cast<ScreenMatchMode>(p.value("screenMatchMode", static_cast<int>(screenMatchMode)));
-    matchWidthOrHeight = p.value("matchWidthOrHeight", matchWidthOrHeight);
-    scaleFactor = p.value("scaleFactor", scaleFactor);
+    LayoutProperties in(p, *this);
+    in.ReadEnum("uiScaleMode", uiScaleMode, {"ConstantPixelSize", "ScaleWithScreenSize"});
+    in.Read("referenceResolution", referenceResolution);
+    in.ReadEnum("screenMatchMode", screenMatchMode, {"MatchWidthOrHeight", "Expand", "Shrink"});
+    in.Read("matchWidthOrHeight", matchWidthOrHeight);
+    in.Read("scaleFactor", scaleFactor);
 }
 
 void CanvasGroup::Deserialize(const Json& p) {
-    alpha = p.value("alpha", alpha);
-    interactable = p.value("interactable", interactable);
-    blocksRaycasts = p.value("blocksRaycasts", blocksRaycasts);
-    ignoreParentGroups = p.value("ignoreParentGroups", ignoreParentGroups);
+    LayoutProperties in(p, *this);
+    in.Read("alpha", alpha);
+    in.Read("interactable", interactable);
+    in.Read("blocksRaycasts", blocksRaycasts);
+    in.Read("ignoreParentGroups", ignoreParentGroups);
 }
 
 std::string CanvasGroup::Describe() const {

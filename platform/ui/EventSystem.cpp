@@ -7,6 +7,7 @@
 
 #include "platform/runtime/Time.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiDraw.h"
 
@@ -47,7 +48,7 @@ void EventSystem::OnDisable() {
     if (auto* ui = UiSystem::Find(); ui && ui->CurrentEventSystem() == this) ui->SetCurrentEventSystem(nullptr);
 }
 
-void EventSystem::Deserialize(const Json& p) { pixelDragThreshold = p.value("pixelDragThreshold", pixelDragThreshold); }
+void EventSystem::Deserialize(const Json& p) { LayoutProperties(p, *this).Read("pixelDragThreshold", pixelDragThreshold); }
 
 namespace {
 // The hits under a screen point, top first, up to `limit` of them.

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/Layout.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutRebuilder.h"
@@ -79,11 +80,14 @@ std::optional<UiMaterial> ReadMaterial(const Json& v) {
 }
 
 void Graphic::Deserialize(const Json& p) {
-    raycastTarget = p.value("raycastTarget", raycastTarget);
-    if (auto it = p.find("color"); it != p.end())
-        if (auto c = Layouts::ReadColor(*it)) SetColor(*c);
-    if (auto it = p.find("material"); it != p.end())
-        if (auto m = ReadMaterial(*it)) SetMaterial(*m);
+    LayoutProperties in(p, *this);
+    in.Read("raycastTarget", raycastTarget);
+    Color color = color_;
+    if (in.Read("color", color)) SetColor(color);
+    if (const Json* m = in.Find("material")) {
+        if (auto material = ReadMaterial(*m)) SetMaterial(*material);
+        else in.Reject("material", *m, "\"Default\" or \"Grey\"");
+    }
 }
 
 } // namespace Engine

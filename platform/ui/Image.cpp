@@ -10,6 +10,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Layout.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneGraph.h"
 
@@ -129,7 +130,8 @@ std::shared_ptr<const Sprite> ReadSprite(const Json& value, const Node& node) {
         return texture->AsSprite();
     }
     if (!value.is_object()) return nullptr;
-    std::string atlasPath = value.value("atlas", ""), name = value.value("name", "");
+    auto text = [&](const char* key) { return value.contains(key) && value[key].is_string() ? value[key].get<std::string>() : std::string(); };
+    std::string atlasPath = text("atlas"), name = text("name");
     auto atlas = db.FindAtlas(atlasPath);
     if (!atlas) {
         WarnLayout(node, "no sprite atlas \"" + atlasPath + "\"");
@@ -142,16 +144,18 @@ std::shared_ptr<const Sprite> ReadSprite(const Json& value, const Node& node) {
 
 void Image::Deserialize(const Json& p) {
     Graphic::Deserialize(p);
+    LayoutProperties in(p, *this);
     // "type" names the component itself, so the drawing mode is "imageType".
-    if (auto it = p.find("imageType"); it != p.end())
-        if (auto v = Layouts::ReadEnum(*it, {"Simple", "Sliced", "Tiled", "Filled"})) type = static_cast<ImageType>(*v);
-    if (auto it = p.find("fillMethod"); it != p.end())
-        if (auto v = Layouts::ReadEnum(*it, {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"}))
-            fillMethod = static_cast<FillMethod>(*v);
-    fillOrigin = p.value("fillOrigin", fillOrigin);
-    preserveAspect = p.value("preserveAspect", preserveAspect);
-    SetFillAmount(p.value("fillAmount", fillAmount_));
-    if (auto it = p.find("sprite"); it != p.end()) SetSprite(ReadSprite(*it, GetNode()));
+    in.ReadEnum("imageType", type, {"Simple", "Sliced", "Tiled", "Filled"});
+    in.ReadEnum("fillMethod", fillMethod, {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"});
+    in.Read("fillOrigin", fillOrigin);
+    in.Read("preserveAspect", preserveAspect);
+    float amount = fillAmount_;
+    if (in.Read("fillAmount", amount)) SetFillAmount(amount);
+    if (const Json* sprite = in.Find("sprite")) {
+        if (sprite->is_string() || sprite->is_object()) SetSprite(ReadSprite(*sprite, GetNode()));
+        else in.Reject("sprite", *sprite, "a texture path or {\"atlas\", \"name\"}");
+    }
 }
 
 std::string Image::Describe() const {

@@ -8,6 +8,7 @@
 
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Layout.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/LayoutRebuilder.h"
 
@@ -98,28 +99,32 @@ void LayoutGroup::SetChildAlongAxis(Node& child, int axis, float pos, float size
 }
 
 void LayoutGroup::Deserialize(const Json& p) {
-    if (auto it = p.find("padding"); it != p.end()) {
-        if (it->is_array() && it->size() == 4)
-            padding = {(*it)[0].get<int>(), (*it)[1].get<int>(), (*it)[2].get<int>(), (*it)[3].get<int>()};
-        else if (it->is_object())
-            padding = {it->value("left", 0), it->value("right", 0), it->value("top", 0), it->value("bottom", 0)};
+    LayoutProperties in(p, *this);
+    if (const Json* v = in.Find("padding")) {
+        auto whole = [](const Json& n) { return n.is_number_integer(); };
+        auto side = [&](const char* key) { return v->contains(key) ? (*v)[key].get<int>() : 0; };
+        if (v->is_array() && v->size() == 4 && std::all_of(v->begin(), v->end(), whole))
+            padding = {(*v)[0].get<int>(), (*v)[1].get<int>(), (*v)[2].get<int>(), (*v)[3].get<int>()};
+        else if (v->is_object() && std::all_of(v->begin(), v->end(), whole))
+            padding = {side("left"), side("right"), side("top"), side("bottom")};
+        else
+            in.Reject("padding", *v, "[left, right, top, bottom]");
     }
-    if (auto it = p.find("childAlignment"); it != p.end())
-        if (auto a = Layouts::ReadEnum(*it, {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                             "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"}))
-            childAlignment = static_cast<TextAnchor>(*a);
+    in.ReadEnum("childAlignment", childAlignment, {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                   "LowerLeft", "LowerCenter", "LowerRight"});
 }
 
 // ---- Horizontal and vertical ---------------------------------------------------------------
 
 void HorizontalOrVerticalLayoutGroup::Deserialize(const Json& p) {
     LayoutGroup::Deserialize(p);
-    spacing = p.value("spacing", spacing);
-    childForceExpandWidth = p.value("childForceExpandWidth", childForceExpandWidth);
-    childForceExpandHeight = p.value("childForceExpandHeight", childForceExpandHeight);
-    childControlWidth = p.value("childControlWidth", childControlWidth);
-    childControlHeight = p.value("childControlHeight", childControlHeight);
-    reverseArrangement = p.value("reverseArrangement", reverseArrangement);
+    LayoutProperties in(p, *this);
+    in.Read("spacing", spacing);
+    in.Read("childForceExpandWidth", childForceExpandWidth);
+    in.Read("childForceExpandHeight", childForceExpandHeight);
+    in.Read("childControlWidth", childControlWidth);
+    in.Read("childControlHeight", childControlHeight);
+    in.Read("reverseArrangement", reverseArrangement);
 }
 
 void HorizontalOrVerticalLayoutGroup::GetChildSizes(const Node& child, int axis, bool controlSize, bool forceExpand,
@@ -225,14 +230,13 @@ void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
 
 void GridLayoutGroup::Deserialize(const Json& p) {
     LayoutGroup::Deserialize(p);
-    if (auto it = p.find("cellSize"); it != p.end())
-        if (auto v = Layouts::ReadVector2(*it)) cellSize = *v;
-    if (auto it = p.find("spacing"); it != p.end())
-        if (auto v = Layouts::ReadVector2(*it)) spacing = *v;
-    startCorner = static_cast<Corner>(p.value("startCorner", static_cast<int>(startCorner)));
-    startAxis = static_cast<Axis>(p.value("startAxis", static_cast<int>(startAxis)));
-    constraint = static_cast<Constraint>(p.value("constraint", static_cast<int>(constraint)));
-    constraintCount = std::max(1, p.value("constraintCount", constraintCount));
+    LayoutProperties in(p, *this);
+    in.Read("cellSize", cellSize);
+    in.Read("spacing", spacing);
+    in.ReadEnum("startCorner", startCorner, {"UpperLeft", "UpperRight", "LowerLeft", "LowerRight"});
+    in.ReadEnum("startAxis", startAxis, {"Horizontal", "Vertical"});
+    in.ReadEnum("constraint", constraint, {"Flexible", "FixedColumnCount", "FixedRowCount"});
+    if (in.Read("constraintCount", constraintCount)) constraintCount = std::max(1, constraintCount);
 }
 
 void GridLayoutGroup::CalculateLayoutInputHorizontal() {
@@ -321,8 +325,9 @@ void ContentSizeFitter::Fit(int axis) {
 }
 
 void ContentSizeFitter::Deserialize(const Json& p) {
-    horizontalFit = static_cast<FitMode>(p.value("horizontalFit", static_cast<int>(horizontalFit)));
-    verticalFit = static_cast<FitMode>(p.value("verticalFit", static_cast<int>(verticalFit)));
+    LayoutProperties in(p, *this);
+    in.ReadEnum("horizontalFit", horizontalFit, {"Unconstrained", "MinSize", "PreferredSize"});
+    in.ReadEnum("verticalFit", verticalFit, {"Unconstrained", "MinSize", "PreferredSize"});
 }
 
 void ContentSizeFitter::OnEnable() { LayoutRebuilder::MarkLayoutForRebuild(GetNode()); }

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
 
@@ -126,14 +127,15 @@ float LayoutUtility::GetFlexibleSize(const Node& node, int axis) {
 }
 
 void LayoutElement::Deserialize(const Json& p) {
-    ignoreLayout = p.value("ignoreLayout", ignoreLayout);
-    minWidth = p.value("minWidth", minWidth);
-    minHeight = p.value("minHeight", minHeight);
-    preferredWidth = p.value("preferredWidth", preferredWidth);
-    preferredHeight = p.value("preferredHeight", preferredHeight);
-    flexibleWidth = p.value("flexibleWidth", flexibleWidth);
-    flexibleHeight = p.value("flexibleHeight", flexibleHeight);
-    layoutPriority = p.value("layoutPriority", layoutPriority);
+    LayoutProperties in(p, *this);
+    in.Read("ignoreLayout", ignoreLayout);
+    in.Read("minWidth", minWidth);
+    in.Read("minHeight", minHeight);
+    in.Read("preferredWidth", preferredWidth);
+    in.Read("preferredHeight", preferredHeight);
+    in.Read("flexibleWidth", flexibleWidth);
+    in.Read("flexibleHeight", flexibleHeight);
+    in.Read("layoutPriority", layoutPriority);
 }
 
 void LayoutElement::OnEnable() { LayoutRebuilder::MarkLayoutForRebuild(GetNode()); }

@@ -8,6 +8,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Layout.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/ui/ScrollRect.h"
 
 namespace Engine {
@@ -167,11 +168,17 @@ void RecyclingView::Relayout() {
 }
 
 void RecyclingView::Deserialize(const Json& p) {
+    LayoutProperties in(p, *this);
     ScrollRect* scroll = GetScrollRect();
     Node* content = scroll ? scroll->content.Get() : nullptr;
-    if (auto it = p.find("itemTemplates"); it != p.end() && it->is_array())
-        for (auto& name : *it) {
-            if (!name.is_string()) continue;
+    const Json* templates = in.Find("itemTemplates");
+    if (templates && !templates->is_array()) in.Reject("itemTemplates", *templates, "a list of names");
+    if (templates && templates->is_array())
+        for (auto& name : *templates) {
+            if (!name.is_string()) {
+                in.Reject("itemTemplates", name, "a name");
+                continue;
+            }
             Node* t = content ? content->Find(name.get<std::string>()) : nullptr;
             if (!t) t = LayoutNode(name.get<std::string>());
             AddItemTemplate(t);
@@ -209,9 +216,10 @@ void RecyclingListView::Place(Node& item, const Slot& slot) {
 
 void RecyclingListView::Deserialize(const Json& p) {
     RecyclingView::Deserialize(p);
-    spacing = p.value("spacing", spacing);
-    paddingTop = p.value("paddingTop", paddingTop);
-    paddingBottom = p.value("paddingBottom", paddingBottom);
+    LayoutProperties in(p, *this);
+    in.Read("spacing", spacing);
+    in.Read("paddingTop", paddingTop);
+    in.Read("paddingBottom", paddingBottom);
 }
 
 // ---- Grid ----------------------------------------------------------------------------------
@@ -240,14 +248,13 @@ void RecyclingGridView::Place(Node& item, const Slot& slot) {
 
 void RecyclingGridView::Deserialize(const Json& p) {
     RecyclingView::Deserialize(p);
-    if (auto it = p.find("cellSize"); it != p.end())
-        if (auto v = Layouts::ReadVector2(*it)) cellSize = *v;
-    if (auto it = p.find("spacing"); it != p.end())
-        if (auto v = Layouts::ReadVector2(*it)) spacing = *v;
-    columnCount = p.value("columnCount", columnCount);
-    paddingLeft = p.value("paddingLeft", paddingLeft);
-    paddingTop = p.value("paddingTop", paddingTop);
-    paddingBottom = p.value("paddingBottom", paddingBottom);
+    LayoutProperties in(p, *this);
+    in.Read("cellSize", cellSize);
+    in.Read("spacing", spacing);
+    in.Read("columnCount", columnCount);
+    in.Read("paddingLeft", paddingLeft);
+    in.Read("paddingTop", paddingTop);
+    in.Read("paddingBottom", paddingBottom);
 }
 
 } // namespace Engine

@@ -6,6 +6,7 @@
 
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Layout.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/scene/Node.h"
 
 namespace Engine {
@@ -158,15 +159,13 @@ void RichText::PopulateMesh(VertexHelper& mesh) {
 
 void RichText::Deserialize(const Json& p) {
     Graphic::Deserialize(p);
-    fontSize = p.value("fontSize", fontSize);
-    enableWordWrapping = p.value("wrap", enableWordWrapping);
-    richText = p.value("richText", richText);
-    font = p.value("font", font);
-    if (auto it = p.find("alignment"); it != p.end())
-        if (auto a = Layouts::ReadEnum(*it, {"TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft",
-                                             "Bottom", "BottomRight"}))
-            alignment = static_cast<TextAlignment>(*a);
-    text_ = p.value("text", text_);
+    LayoutProperties in(p, *this);
+    in.Read("fontSize", fontSize);
+    in.Read("wrap", enableWordWrapping);
+    in.Read("richText", richText);
+    in.Read("font", font);
+    in.ReadEnum("alignment", alignment, {"TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight"});
+    in.Read("text", text_);
     Parse();
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/Time.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/scene/Node.h"
 
 namespace Engine {
@@ -162,14 +163,15 @@ void ScrollRect::LateUpdate() {
 }
 
 void ScrollRect::Deserialize(const Json& p) {
-    horizontal = p.value("horizontal", horizontal);
-    vertical = p.value("vertical", vertical);
-    movementType = static_cast<MovementType>(p.value("movementType", static_cast<int>(movementType)));
-    elasticity = p.value("elasticity", elasticity);
-    inertia = p.value("inertia", inertia);
-    decelerationRate = p.value("decelerationRate", decelerationRate);
-    if (auto it = p.find("content"); it != p.end() && it->is_string()) content = LayoutNode(it->get<std::string>());
-    if (auto it = p.find("viewport"); it != p.end() && it->is_string()) viewport = LayoutNode(it->get<std::string>());
+    LayoutProperties in(p, *this);
+    in.Read("horizontal", horizontal);
+    in.Read("vertical", vertical);
+    in.ReadEnum("movementType", movementType, {"Unrestricted", "Elastic", "Clamped"});
+    in.Read("elasticity", elasticity);
+    in.Read("inertia", inertia);
+    in.Read("decelerationRate", decelerationRate);
+    if (auto path = in.Text("content")) content = LayoutNode(*path);
+    if (auto path = in.Text("viewport")) viewport = LayoutNode(*path);
 }
 
 } // namespace Engine

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/LayoutProperties.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Canvas.h"
 
@@ -40,9 +41,9 @@ void Selectable::OnPointerEnter(PointerEventData&) { pointerInside_ = true; }
 void Selectable::OnPointerExit(PointerEventData&) { pointerInside_ = false; }
 
 void Selectable::Deserialize(const Json& p) {
-    interactable_ = p.value("interactable", interactable_);
-    if (auto it = p.find("targetGraphic"); it != p.end() && it->is_string())
-        targetGraphic = LayoutComponent<Graphic>(it->get<std::string>());
+    LayoutProperties in(p, *this);
+    in.Read("interactable", interactable_);
+    if (auto path = in.Text("targetGraphic")) targetGraphic = LayoutComponent<Graphic>(*path);
 }
 
 std::string Selectable::Describe() const {
@@ -121,9 +122,10 @@ void Toggle::OnPointerClick(PointerEventData&) {
 
 void Toggle::Deserialize(const Json& p) {
     Selectable::Deserialize(p);
-    state_->isOn = p.value("isOn", state_->isOn);
-    if (auto it = p.find("graphic"); it != p.end() && it->is_string()) graphic = LayoutComponent<Graphic>(it->get<std::string>());
-    if (auto it = p.find("group"); it != p.end() && it->is_string()) group_ = LayoutComponent<ToggleGroup>(it->get<std::string>());
+    LayoutProperties in(p, *this);
+    in.Read("isOn", state_->isOn);
+    if (auto path = in.Text("graphic")) graphic = LayoutComponent<Graphic>(*path);
+    if (auto path = in.Text("group")) group_ = LayoutComponent<ToggleGroup>(*path);
 }
 
 std::string Toggle::Describe() const { return Selectable::Describe() + (IsOn() ? " on" : " off"); }
@@ -169,7 +171,7 @@ void ToggleGroup::EnsureValidState() {
         }
 }
 
-void ToggleGroup::Deserialize(const Json& p) { allowSwitchOff = p.value("allowSwitchOff", allowSwitchOff); }
+void ToggleGroup::Deserialize(const Json& p) { LayoutProperties(p, *this).Read("allowSwitchOff", allowSwitchOff); }
 
 // ---- Slider --------------------------------------------------------------------------------
 
@@ -236,14 +238,17 @@ void Slider::OnDrag(PointerEventData& data) {
 
 void Slider::Deserialize(const Json& p) {
     Selectable::Deserialize(p);
-    direction = static_cast<Direction>(p.value("direction", static_cast<int>(direction)));
-    minValue = p.value("minValue", minValue);
-    maxValue = p.value("maxValue", maxValue);
-    wholeNumbers = p.value("wholeNumbers", wholeNumbers);
-    if (auto it = p.find("fillRect"); it != p.end() && it->is_string()) fillRect = LayoutNode(it->get<std::string>());
-    if (auto it = p.find("handleRect"); it != p.end() && it->is_string()) handleRect = LayoutNode(it->get<std::string>());
+    LayoutProperties in(p, *this);
+    in.ReadEnum("direction", direction, {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"});
+    in.Read("minValue", minValue);
+    in.Read("maxValue", maxValue);
+    in.Read("wholeNumbers", wholeNumbers);
+    if (auto path = in.Text("fillRect")) fillRect = LayoutNode(*path);
+    if (auto path = in.Text("handleRect")) handleRect = LayoutNode(*path);
+    float value = minValue;
+    in.Read("value", value);
     value_ = std::nan("");
-    SetValueWithoutNotify(p.value("value", minValue));
+    SetValueWithoutNotify(value);
 }
 
 std::string Slider::Describe() const {

@@ -1,5 +1,8 @@
 #include "platform/ui/UiDriver.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/runtime/Log.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -32,9 +35,98 @@ void Dump(const UiDriver& driver, Node& node, int depth, std::string& out) {
     out += '\n';
     for (int i = 0; i < node.ChildCount(); ++i) Dump(driver, *node.GetChild(i), depth + 1, out);
 }
+
+// A path's names, empty segments left out (as Node::Find skips them).
+std::vector<std::string_view> Segments(std::string_view path) {
+    std::vector<std::string_view> segments;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        if (slash != 0) segments.push_back(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return segments;
+}
+
+bool IsWildcard(std::string_view segment) { return segment == "*" || segment == "**"; }
+
+// Matching a pattern along a chain of names: the set of pattern positions still open after the
+// names so far. A "**" position stays open through any name, and opens the position after it
+// without one.
+using Positions = std::vector<size_t>;
+
+void Open(const std::vector<std::string_view>& pattern, Positions& positions, size_t at) {
+    if (std::find(positions.begin(), positions.end(), at) != positions.end()) return;
+    positions.push_back(at);
+    if (at < pattern.size() && pattern[at] == "**") Open(pattern, positions, at + 1);
+}
+
+Positions Step(const std::vector<std::string_view>& pattern, const Positions& before, std::string_view name) {
+    Positions after;
+    for (size_t at : before) {
+        if (at == pattern.size()) continue;
+        if (pattern[at] == "**") Open(pattern, after, at);
+        else if (pattern[at] == "*" || pattern[at] == name) Open(pattern, after, at + 1);
+    }
+    return after;
+}
+
+// Depth first from `node`: the first active match (the answer), while noting the first match.
+Node* Search(const std::vector<std::string_view>& pattern, Node& node, const Positions& before, Node*& firstMatch) {
+    Positions after = Step(pattern, before, node.Name());
+    if (after.empty()) return nullptr;
+    if (std::find(after.begin(), after.end(), pattern.size()) != after.end()) {
+        if (node.ActiveInHierarchy()) return &node;
+        if (!firstMatch) firstMatch = &node;
+    }
+    for (int i = 0; i < node.ChildCount(); ++i)
+        if (Node* found = Search(pattern, *node.GetChild(i), after, firstMatch)) return found;
+    return nullptr;
+}
+
+Node* FindPattern(const std::vector<std::string_view>& pattern) {
+    Positions start;
+    Open(pattern, start, 0);
+    Node* firstMatch = nullptr;
+    for (auto& scene : SceneGraph::Current().Scenes())
+        for (Node* root : scene->GetRootNodes())
+            if (Node* found = Search(pattern, *root, start, firstMatch)) return found;
+    return firstMatch;
+}
+
+// A text in the script's quoted form, so a listed text can be pasted into a script line.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+void List(const UiDriver& driver, Node& node, const std::string& parent, std::string& out) {
+    std::string path = parent.empty() ? node.Name() : parent + "/" + node.Name();
+    out += path;
+    out += node.ActiveInHierarchy() ? "\tactive" : "\tinactive";
+    out += driver.IsInteractable(node) ? "\tinteractable" : "\t-";
+    if (auto* label = node.GetComponent<RichText>()) out += "\t" + Quoted(label->GetParsedText());
+    out += '\n';
+    for (int i = 0; i < node.ChildCount(); ++i) List(driver, *node.GetChild(i), path, out);
+}
 } // namespace
 
 Node* UiDriver::Find(std::string_view path) const {
+    Node* found = TryFind(path);
+    if (!found) Debug::LogWarning("UiDriver: no element at \"" + std::string(path) + "\"");
+    return found;
+}
+
+Node* UiDriver::TryFind(std::string_view path) const {
+    std::vector<std::string_view> segments = Segments(path);
+    if (std::any_of(segments.begin(), segments.end(), IsWildcard)) return FindPattern(segments);
     auto slash = path.find('/');
     std::string first(path.substr(0, slash));
     std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
@@ -42,7 +134,6 @@ Node* UiDriver::Find(std::string_view path) const {
         for (Node* root : scene->GetRootNodes())
             if (root->Name() == first)
                 if (Node* found = root->Find(rest)) return found;
-    Debug::LogWarning("UiDriver: no element at \"" + std::string(path) + "\"");
     return nullptr;
 }
 
@@ -129,6 +220,13 @@ std::string UiDriver::DumpTree() const {
     std::string out;
     for (auto& scene : SceneGraph::Current().Scenes())
         for (Node* root : scene->GetRootNodes()) Dump(*this, *root, 0, out);
+    return out;
+}
+
+std::string UiDriver::ListElements() const {
+    std::string out;
+    for (auto& scene : SceneGraph::Current().Scenes())
+        for (Node* root : scene->GetRootNodes()) List(*this, *root, {}, out);
     return out;
 }
 

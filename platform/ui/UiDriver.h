@@ -1,8 +1,8 @@
 #pragma once
-// Drives the UI headless, as a player would, on a fake clock: finds elements by path, taps and
-// drags them through the event system, reads texts, visibility and interactability, runs
-// frames or game time, and lists the visible tree. Tests use it, and so does the game's
-// script mode.
+// Drives the UI headless, as a player would, on a fake clock: finds elements by path or path
+// pattern, taps and drags them through the event system, reads texts, visibility and
+// interactability, runs frames or game time, and lists the tree. Tests use it, and so does the
+// game's script mode.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,8 +20,13 @@ public:
     explicit UiDriver(FakeTimeRuntime& runtime) : runtime_(runtime) {}
 
     // The node at a path whose first segment is a root of a loaded scene
-    // ("UIRoot/Canvas_Popup/Popup/UIGiftPopup/content_tr/btnSure_tr"), or null (logged).
+    // ("UIRoot/Canvas_Popup/Popup/UIGiftPopup/content_tr/btnSure_tr"), or null (logged). A path
+    // may be a pattern: a segment "*" matches any one name and "**" any run of names, none too
+    // ("**/UIMain/moneyText"); of the nodes a pattern matches, the first active one in tree
+    // order (scenes, roots, then depth first) is taken, else the first inactive one.
     Node* Find(std::string_view path) const;
+    // Find without the log line, for what asks again and again (a wait).
+    Node* TryFind(std::string_view path) const;
 
     // Pointer down at the element's centre, a frame, pointer up, a frame. Answers whether the
     // pointer hit the element (or something beneath it) rather than whatever covers it.
@@ -49,6 +54,12 @@ public:
 
     // The visible tree, one node a line, indented by depth, with what its components show.
     std::string DumpTree() const;
+    // Every element, active or not, one a line: its path, "active" or "inactive",
+    // "interactable" or "-", and the text of its label in quotes when it has one, separated
+    // by tabs.
+    std::string ListElements() const;
+
+    FakeTimeRuntime& Runtime() const { return runtime_; }
 
 private:
     void Pointer(PointerAction action, Vector2 position);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/star/Options.h"
+#include "tests/support/TempDir.h"
 
 namespace Star::App {
 namespace {
@@ -65,13 +69,48 @@ TEST(CommandLine, ReadsTheFlagsAndRefusesBadOnes) {
         {"--frames", "3"},                                     // needs a screenshot
         {"--screenshot", "a.png", "--frames", "0"},
         {"--size", "360by640"},
-        {"--script", "/no/such/script.txt"},
+        {"--assets", "/no/such/folder"},
         {"--no-such-flag"},
+        {"--scene"},
     };
     for (auto& args : bad) {
         EXPECT_FALSE(parse(args, code)) << args[0];
-        EXPECT_NE(code, 0) << args[0];
+        EXPECT_EQ(code, 2) << args[0] << ": a command line that cannot be read";
     }
+    EXPECT_FALSE(parse({"--help"}, code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST(ClockDuration, ReadsUnitsInAnyMixAndRefusesTheRest) {
+    const std::pair<const char*, std::int64_t> good[] = {
+        {"+1d", 86'400'000}, {"+10m", 600'000},   {"+1h30m", 5'400'000}, {"+0.5s", 500},
+        {"+2d12h", 216'000'000}, {"+0s", 0}, {"+36500d", 3'153'600'000'000},
+    };
+    for (auto [text, milliseconds] : good) EXPECT_EQ(ParseDuration(text), milliseconds) << text;
+    for (const char* bad : {"1d", "+", "+d", "+1", "+1y", "+-1d", "++1d", "+1d2", "+ 1d", "+infd", "+nanh", "+40000d", "+1d "})
+        EXPECT_FALSE(ParseDuration(bad)) << bad;
+}
+
+// The folders an executable finds its assets in: built, installed, or told.
+TEST(AssetFolder, IsFoundBesideTheExecutableOrWhereItIsTold) {
+    StarTest::TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.Path() / "build/app/assets/keyed");
+    fs::create_directories(dir.Path() / "usr/share/star-agency/assets/resources");
+    fs::create_directories(dir.Path() / "usr/bin");
+    fs::create_directories(dir.Path() / "empty/bin/assets/art"); // neither keyed nor resources
+    const char* variable = std::getenv("STAR_ASSET_ROOT");
+    ASSERT_EQ(variable, nullptr) << "the test's environment names no asset folder";
+    GameOptions options;
+    EXPECT_EQ(AssetRoot(options, dir.Path() / "build/app/star"), dir.Path() / "build/app/assets");
+    EXPECT_EQ(AssetRoot(options, dir.Path() / "usr/bin/star"), dir.Path() / "usr/share/star-agency/assets");
+    EXPECT_EQ(AssetRoot(options, dir.Path() / "empty/bin/star"), "assets") << "else the working folder's";
+    EXPECT_EQ(AssetRoot(options, {}), "assets");
+    ::setenv("STAR_ASSET_ROOT", "/from/the/variable", 1);
+    EXPECT_EQ(AssetRoot(options, dir.Path() / "build/app/star"), "/from/the/variable");
+    options.assets = "/from/the/flag";
+    EXPECT_EQ(AssetRoot(options, dir.Path() / "build/app/star"), "/from/the/flag");
+    ::unsetenv("STAR_ASSET_ROOT");
 }
 
 TEST(SceneArgument, AFileUnderAKeyedFolderNamesItsRootAndKey) {

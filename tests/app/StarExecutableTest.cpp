@@ -28,19 +28,20 @@ struct Exit {
 
 class StarExecutable : public ::testing::Test {
 protected:
-    // Runs star offscreen on the demo scene, with its data in the test's folder.
-    Exit Star(const std::string& arguments) {
+    // Runs star offscreen on the demo scene, with its data in the test's folder; from the
+    // repository's top folder unless another working folder is given.
+    Exit Star(const std::string& arguments, const std::filesystem::path& executable = Executable(), const std::string& workingFolder = ".") {
         std::string errors = dir / "stderr.txt";
-        std::string command = Executable().string() + " --offscreen --native-sdk none --data-dir '" + (dir / "data") + "' " +
-                              arguments + " > /dev/null 2> '" + errors + "'";
+        std::string command = "cd '" + workingFolder + "' && '" + executable.string() + "' --offscreen --native-sdk none --data-dir '" +
+                              (dir / "data") + "' " + arguments + " > /dev/null 2> '" + errors + "'";
         int status = std::system(command.c_str());
         std::ifstream in(errors);
         std::stringstream text;
         text << in.rdbuf();
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
     }
-    std::string Script(const std::string& text) {
-        std::string file = dir / "smoke.txt";
+    std::string Script(const std::string& text, const std::string& name = "smoke.txt") {
+        std::string file = dir / name;
         std::ofstream(file) << text;
         return file;
     }
@@ -75,6 +76,13 @@ TEST_F(StarExecutable, WhatCannotBeReadEndsWithTwo) {
     auto badScript = Star("--script '" + Script("frames 1\nfly Canvas\n") + "'");
     EXPECT_EQ(badScript.code, 2);
     EXPECT_NE(badScript.errors.find("smoke.txt:2: unknown command: fly Canvas"), std::string::npos) << badScript.errors;
+    auto missing = Star("--script missing.txt");
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.errors.find("missing.txt: the script cannot be read"), std::string::npos) << missing.errors;
+    for (const char* flags : {"--assets /no/such/folder", "--size big", "--no-such-flag", "--native-sdk jni"}) {
+        auto badFlag = Star(flags);
+        EXPECT_EQ(badFlag.code, 2) << flags << ": " << badFlag.errors;
+    }
     auto noScene = Star("--scene Nowhere/Nothing --screenshot '" + (dir / "x.png") + "'");
     EXPECT_EQ(noScene.code, 2);
     EXPECT_NE(noScene.errors.find("No scene \"Nowhere/Nothing\""), std::string::npos) << noScene.errors;
@@ -99,6 +107,28 @@ TEST_F(StarExecutable, AScriptFileThatCannotBeReadEndsWithTwo) {
         EXPECT_NE(run.errors.find(name + ": the script cannot be read"), std::string::npos) << run.errors;
     }
     ::close(socket);
+}
+
+// Wherever it is started from, the executable finds its assets beside itself, in its build
+// folder or where it is installed, or where --assets says.
+TEST_F(StarExecutable, FindsItsAssetsFromAnyFolder) {
+    std::string demo = Script("expect-text Canvas/header_tr/title_txtpro 星光经纪公司\nquit\n");
+    std::string elsewhere = dir / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    auto built = Star("--script '" + demo + "'", Executable(), elsewhere);
+    EXPECT_EQ(built.code, 0) << built.errors;
+
+    std::string fixture = Script("expect-active Canvas/UIMain\nquit\n", "fixture.txt");
+    auto told = Star("--assets '" + (StarTest::SourceDir() / "tests/fixtures/assets").string() + "' --scene Game/Game --script '" + fixture + "'",
+                     Executable(), elsewhere);
+    EXPECT_EQ(told.code, 0) << told.errors;
+
+    std::string prefix = dir / "prefix";
+    std::string install = std::string(STAR_CMAKE_COMMAND) + " --install '" + StarTest::BinaryDir().string() + "' --component star --prefix '" +
+                          prefix + "' > /dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0) << install;
+    auto installed = Star("--script '" + demo + "'", std::filesystem::path(prefix) / "bin/star", elsewhere);
+    EXPECT_EQ(installed.code, 0) << installed.errors;
 }
 
 TEST_F(StarExecutable, AScreenshotAfterSomeFramesShowsTheScene) {

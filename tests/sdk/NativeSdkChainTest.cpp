@@ -167,6 +167,21 @@ TEST(NativeSdkChain, ANoFillErrorIsNeverCountedAsAWatchedVideo) {
     EXPECT_TRUE(rig.log.Contains("placement ready = False"));
 }
 
+TEST(NativeSdkChain, RemovingTheNativeBandDeliversOneClosedAndOneReload) {
+    Rig rig("{}");
+    std::vector<BridgeAdState> band;
+    Ossel::RegesterAdState("ad_native", BridgeAdType::Native, [&](const AdsStateMessage& m) { band.push_back(m.adState); });
+    Ossel::LoadAd("ad_native", BridgeAdType::Native, AdSettings(1152, 1920, 0, 1080));
+    rig.Run(1.1);
+    Ossel::ShowAd("ad_native", BridgeAdType::Native, std::nullopt);
+    rig.Run(0.1);
+    ASSERT_TRUE(rig.sim->Screen().Value().band);
+    Ossel::CloseAd("ad_native", BridgeAdType::Native);
+    rig.Run(3);
+    EXPECT_FALSE(rig.sim->Screen().Value().band);
+    EXPECT_EQ(band, (std::vector<BridgeAdState>{S::Ready, S::WillShow, S::Shown, S::Closed, S::Ready}));
+}
+
 TEST(NativeSdkChain, AnalyticsEventsReachTheSimulatorsLog) {
     Rig rig("{}");
     Ossel::LogEvent("cus_ad_click_rv_nocoin", EventObject::Fields(Engine::Json{{"uid", "7"}}), EventPlatform::All);

@@ -2,6 +2,8 @@
 // every way a call fails.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -257,15 +259,19 @@ TEST_F(PipelineTest, APostThatGetsNoAnswerTimesOutAfterThreeSeconds) {
     });
     bool responded = false;
     ServerManager::onResponse() = [&](bool) { responded = true; };
-    const double start = Engine::Time::realtimeSinceStartupAsDouble();
+    // Network time-outs run on the monotonic clock, not on the fake one.
+    auto seconds = [start = std::chrono::steady_clock::now()] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     auto task = ServerManager::PostDataAsync("/api/rank/today", std::nullopt, true);
     PumpOptions options;
     options.frameSeconds = 0.1;
-    PumpUntil(rt, [&] { return Engine::Time::realtimeSinceStartupAsDouble() - start >= 2.85; }, options);
+    PumpUntil(rt, [&] { return seconds() >= 2.85; }, options);
     EXPECT_FALSE(task.IsCompleted());
     EXPECT_EQ(FailureOf(std::move(task), options), "Request timeout");
     EXPECT_TRUE(responded);
-    EXPECT_LT(Engine::Time::realtimeSinceStartupAsDouble() - start, 3.25);
+    EXPECT_GE(seconds(), 3.0);
+    EXPECT_LT(seconds(), 7.0) << "the client's own deadline ends it, not curl's later limit";
 }
 
 TEST_F(PipelineTest, TheGetPathReadsBodiesAndFailsWithTheUrl) {

@@ -155,12 +155,22 @@ TEST_F(DataTest, AnUnreadableFileResetsToDefaultsAndIsKeptAside) {
     }
 }
 
-TEST_F(DataTest, AWrongTypedMemberKeepsItsDefaultAndTheRest) {
-    WriteFile("SampleData", SecurityUtils::AesEncrypt(R"({"coins": "lots", "title": "kept"})", kTestKey));
+// The rest is read; the file is kept aside, since the next save would store the default over
+// the member that could not be read.
+TEST_F(DataTest, AWrongTypedMemberKeepsItsDefaultAndTheRestAndTheFileIsKeptAside) {
+    const std::string content = SecurityUtils::AesEncrypt(R"({"coins": "lots", "title": "kept"})", kTestKey);
+    WriteFile("SampleData", content);
     auto record = Ossel::LoadData<SampleData>();
     EXPECT_EQ(record->coins, 10);
     EXPECT_EQ(record->title, "kept");
-    EXPECT_EQ(FilesIn(data.Path() / "Saves"), std::vector<std::string>{"SampleData"});
+    EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "has members that cannot be read"));
+    auto names = FilesIn(data.Path() / "Saves");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(ReadFile(names[1]), content);
+
+    WriteFile("SampleData", SecurityUtils::AesEncrypt(R"({"coins": 3})", kTestKey));
+    EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 3);
+    EXPECT_EQ(FilesIn(data.Path() / "Saves").size(), 2u) << "a file read whole is not copied";
 }
 
 TEST_F(DataTest, SaveAsyncWritesOnTheBackgroundWriterAndCompletesOnTheMainThread) {

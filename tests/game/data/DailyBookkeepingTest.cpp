@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "game/data/GameUtil.h"
@@ -9,6 +11,7 @@
 #include "tests/game/data/PlayerFixture.h"
 
 using namespace StarTest;
+using Engine::Json;
 using Engine::LogType;
 using Engine::PlayerPrefs;
 using Star::GameUtil;
@@ -21,6 +24,8 @@ TEST_F(PlayerTest, GoingToTheBackgroundStoresTheLocalTime) {
     EXPECT_FALSE(PlayerPrefs::HasKey("OutlineTimeKey")) << "coming back stores nothing";
     Leave();
     EXPECT_EQ(PlayerPrefs::GetString("OutlineTimeKey"), "2026-03-10 17:05:07");
+    // and the instant, on the server clock (set to the whole second at the launch)
+    EXPECT_EQ(PlayerPrefs::GetString("OutlineTimeUtcMs"), std::to_string(kMarch10Morning + 5 * kMinute + 7000));
     EXPECT_EQ(log.Lines(LogType::Log), (std::vector<std::string>{"Pause"}));
 
     Launch(kMarch10Morning + kHour, 8 * 3600);
@@ -49,6 +54,7 @@ TEST_F(PlayerTest, TheFirstLoginOfTheDayGoesByTheLocalDate) {
         Launch(c.unpackedAt, c.offset);
         EXPECT_EQ(GameUtil::Instance()->IsFirstLoginDaily(), c.daily) << c.what;
         PlayerPrefs::DeleteKey("OutlineTimeKey");
+        PlayerPrefs::DeleteKey("OutlineTimeUtcMs");
         EXPECT_TRUE(GameUtil::Instance()->IsFirstLoginDaily()) << "never paused";
     }
 }
@@ -105,4 +111,86 @@ TEST_F(PlayerTest, TheDailyLoginFlagClearsOnlyInMemoryAtTheFirstStartOfADay) {
     EXPECT_FALSE(TaskUtil::IsGained(0));
     TaskUtil::SetItemGainedState(0);
     EXPECT_TRUE(TaskUtil::IsGained(0));
+}
+
+// ---- The day's rules on the game's clock ------------------------------------------------------
+
+namespace {
+
+// What a start grants: recruits, the daily login claimable again, the day's shootings.
+struct Grants {
+    int recruits;
+    bool loginAgain;
+    int shootings;
+    bool operator==(const Grants&) const = default;
+};
+
+void PrintTo(const Grants& g, std::ostream* os) {
+    *os << "{recruits " << g.recruits << ", login again " << g.loginAgain << ", shootings " << g.shootings << "}";
+}
+
+} // namespace
+
+TEST_F(PlayerTest, MovingTheTimeZoneOrTheDeviceClockGrantsNothing) {
+    struct Case {
+        const char* what;
+        std::int64_t deviceAt;                  // the second start, device clock
+        std::int32_t offset;                    // its time zone
+        std::optional<std::int64_t> serverAt;   // the back end's time; none: never reached
+        bool oldPauseText;                      // the pause stored as local text only, as before
+        Grants grants;
+    };
+    const std::int64_t pause = kMarch10Morning; // 09:00 UTC, in UTC
+    const Case cases[] = {
+        {"a minute later in UTC+8", pause + kMinute, 8 * 3600, pause + kMinute, false, {5, false, 3}},
+        {"the device a day ahead, the back end a minute", pause + kDay, 0, pause + kMinute, false, {5, false, 3}},
+        {"the device a day behind, the back end a minute", pause - kDay, 0, pause + kMinute, false, {5, false, 3}},
+        {"a day later by the back end", pause + kMinute, 0, pause + kDay, false, {20, true, 10}},
+        {"12 minutes later", pause + 12 * kMinute, 0, pause + 12 * kMinute, false, {7, false, 3}},
+        {"a day ahead, the back end never reached", pause + kDay, 0, std::nullopt, false, {20, true, 10}},
+        {"a pause stored as local text, 12 minutes later", pause + 12 * kMinute, 0, pause + 12 * kMinute, true, {7, false, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir device; // a fresh install for each case
+        Relocate(device.Path());
+        Store("EconomyData", Json{{"lastRestTime", pause - kHour}, {"dayCount", 3}, {"dayCountRc", {{"value", 3}}}});
+        Launch(pause);
+        Info().RecruitNum() = 5;
+        TaskUtil::SetItemGainedState(0);
+        Leave();
+        if (c.oldPauseText) PlayerPrefs::DeleteKey("OutlineTimeUtcMs");
+        PlayerPrefs::Save();
+
+        LaunchBeforeServerTime(c.deviceAt, c.offset);
+        EXPECT_EQ(PlayerPrefs::GetString("OutlineTimeKey"), "2026-03-10 09:00:00") << "the local text stays for other readers";
+        SetServerClock(c.serverAt);
+        EXPECT_EQ((Grants{Info().RecruitNum().Value(), !TaskUtil::IsGained(0), Storage().EconomyData().DayCountRc().Value()}), c.grants);
+        EXPECT_EQ(Stored("PlayerInfo")["_recruitNum"], c.grants.recruits);
+        EXPECT_EQ(Stored("EconomyData")["dayCount"], c.grants.shootings);
+    }
+}
+
+TEST_F(PlayerTest, TheDaysRulesWaitForTheServerClockAndJudgeTheAbsenceBeforeIt) {
+    Store("EconomyData", Json{{"lastRestTime", kMarch10Morning}, {"dayCount", 3}, {"dayCountRc", {{"value", 3}}}});
+    Launch();
+    Info().RecruitNum() = 5;
+    TaskUtil::SetItemGainedState(0);
+    Leave();
+
+    LaunchBeforeServerTime(kMarch10Morning + kDay);
+    rt->RunFrames(30);
+    EXPECT_EQ((Grants{Info().RecruitNum().Value(), !TaskUtil::IsGained(0), Storage().EconomyData().DayCountRc().Value()}),
+              (Grants{5, false, 3}))
+        << "nothing before the server clock is known";
+    Leave(); // sent away again during the loading screen
+    SetServerClock(kMarch10Morning + kDay);
+    EXPECT_EQ((Grants{Info().RecruitNum().Value(), !TaskUtil::IsGained(0), Storage().EconomyData().DayCountRc().Value()}),
+              (Grants{20, true, 10}))
+        << "judged on the absence the start found";
+    SetServerClock(kMarch10Morning + 2 * kDay); // a later synchronisation: the rules ran once
+    EXPECT_EQ(Storage().EconomyData().DayCountRc().Value(), 10);
+    Storage().EconomyData().DayCountRc() = 4;
+    SetServerClock(kMarch10Morning + 3 * kDay);
+    EXPECT_EQ(Storage().EconomyData().DayCountRc().Value(), 4);
 }

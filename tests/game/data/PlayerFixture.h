@@ -17,9 +17,11 @@
 #include "framework/data/SecurityUtils.h"
 #include "game/data/LocalStorage.h"
 #include "server/ServerManager.h"
+#include "server/ServerState.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "sdk/bridge/SdkBridgeManager.h"
@@ -81,8 +83,15 @@ protected:
                                                   assets.Path() / "resources/Ossel/Cfgs");
     }
 
-    // Starts the game on this device at the wall time `utcMs`, `localOffsetSeconds` east of UTC.
+    // Starts the game on this device at the wall time `utcMs`, `localOffsetSeconds` east of UTC,
+    // and lets the time synchronisation set the server clock to the device's time (the back end
+    // cannot be reached here), so the day's rules run.
     void Launch(std::int64_t utcMs = kMarch10Morning, std::int32_t localOffsetSeconds = 0) {
+        LaunchBeforeServerTime(utcMs, localOffsetSeconds);
+        SetServerClock();
+    }
+    // The same up to the time synchronisation: the server clock is not known yet.
+    void LaunchBeforeServerTime(std::int64_t utcMs = kMarch10Morning, std::int32_t localOffsetSeconds = 0) {
         rt.reset();
         rt.emplace(utcMs, localOffsetSeconds);
         Engine::Application::SetPersistentDataPath(dataFolder_.string());
@@ -100,6 +109,15 @@ protected:
     void SyncServerClock() {
         auto sync = Star::Server::ServerManager::SyncTime();
         ASSERT_TRUE(rt->RunUntil([&] { return sync.IsCompleted(); }, 1));
+    }
+    // The server clock as a time synchronisation leaves it: at `serverUtcMs` (the back end's
+    // answer), or at the device's time when none is given. The next frame runs.
+    void SetServerClock(std::optional<std::int64_t> serverUtcMs = std::nullopt) {
+        const std::int64_t ms = serverUtcMs ? *serverUtcMs : Engine::DateTime::UtcNow().ToUnixMilliseconds();
+        auto clock = std::make_shared<Star::Server::SyncTime>();
+        clock->SyncServerTime(Star::Server::ServerTimeResponse{static_cast<std::int32_t>(ms / 1000)});
+        Star::Server::detail::ServerState::Current().serverTime = clock;
+        rt->Tick();
     }
     Star::Data::LocalStorage& Storage() { return *Star::Data::LocalStorage::Instance(); }
     Star::Data::PlayerData& Player() { return Star::Data::LocalStorage::PlayerData(); }

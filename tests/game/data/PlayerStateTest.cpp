@@ -323,22 +323,6 @@ TEST_F(PlayerTest, AFileWithTwoStarsAtOnePositionLoadsTheLaterOne) {
     EXPECT_EQ(record.ProfitNum(), BigInteger(0)) << "an empty income reads as 0";
 }
 
-TEST_F(PlayerTest, UnreadableMoneyAndIncomeTextsReadAsZero) {
-    Launch();
-    Info().AddPet(MakeStar(1, 0));
-    Json stored = Stored("PlayerInfo");
-    stored["_money"] = "12,5 Mio";
-    stored["_petsList"][0]["_profitNum"] = "lots";
-    Store("PlayerInfo", stored);
-
-    Launch(kMarch10Morning + kMinute);
-    EXPECT_EQ(Info().Money().Value(), BigInteger(0));
-    EXPECT_EQ(Stored("PlayerInfo")["_money"], "0");
-    EXPECT_EQ((*Info().PetsDic().Find(0))->ProfitNum(), BigInteger(0));
-    EXPECT_TRUE(log.ContainsFragment(LogType::Error, "\"12,5 Mio\", which is no number"));
-    EXPECT_TRUE(log.ContainsFragment(LogType::Error, "unreadable income \"lots\""));
-}
-
 // ---- The registry of records ------------------------------------------------------------------
 
 namespace {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -171,6 +173,11 @@ TEST_F(Simulator, FailureModes) {
         {"no fill for one placement", NativeAdFailure::NoFill, {"ad_unifiedrv"}, {"error 2 ad_unifiedrv", "ready 1 ad_Interstitial"}, 1},
         {"never answering", NativeAdFailure::NeverAnswer, {}, {}, 0},
         {"never answering for one placement", NativeAdFailure::NeverAnswer, {"ad_Interstitial"}, {"ready 2 ad_unifiedrv"}, 5},
+        // Loads fill in the show-only modes; the show starts and fails, or is never answered.
+        {"an error during the show", NativeAdFailure::ErrorDuringShow, {}, {"ready 2 ad_unifiedrv", "ready 1 ad_Interstitial"}, 3},
+        {"a silent show", NativeAdFailure::SilentShow, {}, {"ready 2 ad_unifiedrv", "ready 1 ad_Interstitial"}, 0},
+        {"a silent show of another placement", NativeAdFailure::SilentShow, {"ad_Interstitial"},
+         {"ready 2 ad_unifiedrv", "ready 1 ad_Interstitial"}, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +205,148 @@ TEST_F(Simulator, FailureModes) {
     }
 }
 
+TEST_F(Simulator, TheOutcomeOfOneShowCanBeChosenAheadOfIt) {
+    struct Case {
+        const char* name;
+        const char* settings; // laid over the quick settings
+        std::optional<NativeShowOutcome> next;
+        const char* show;
+        Events events; // after "shown" and "opened"
+        double lastAt; // seconds from the show to the last event
+    };
+    const Case cases[] = {
+        {"reward", "{}", NativeShowOutcome::Reward, "showRewardedVideo", {"playended", "rewared", "closed"}, 6},
+        {"close first", "{}", NativeShowOutcome::CloseFirst, "showRewardedVideo", {"playended", "closed", "rewared"}, 6},
+        {"over the settings' order", R"({"rewardOrder":"closeFirst"})", NativeShowOutcome::Reward, "showRewardedVideo",
+         {"playended", "rewared", "closed"}, 6},
+        {"skip", R"({"interruptSeconds":2})", NativeShowOutcome::Skip, "showRewardedVideo", {"closed"}, 2},
+        {"error", "{}", NativeShowOutcome::Error, "showRewardedVideo", {"error"}, 1},
+        {"error of an interstitial", "{}", NativeShowOutcome::Error, "showInterstitial", {"error"}, 1},
+        {"an interstitial has no reward", "{}", NativeShowOutcome::CloseFirst, "showInterstitial", {"playended", "closed"}, 3},
+        {"error from the settings", R"({"failure":"errorDuringShow"})", std::nullopt, "showRewardedVideo", {"error"}, 1},
+        {"an interruption past the end comes at the end", R"({"failure":"errorDuringShow","interruptSeconds":60})",
+         std::nullopt, "showRewardedVideo", {"error"}, 5},
+        {"error for other placements", R"({"failure":"errorDuringShow","failurePlacements":["x"]})", std::nullopt,
+         "showRewardedVideo", {"playended", "rewared", "closed"}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StarTest::TempDir folder;
+        FakeTimeRuntime runtime;
+        NativeSdkSimulator simulator(runtime.Loop(), Quick(), folder / "log.jsonl");
+        ASSERT_TRUE(simulator.Configure(c.settings));
+        StarTest::SimulatorProbe listener(runtime, simulator);
+        const bool video = std::string(c.show) == "showRewardedVideo";
+        const std::string tail = video ? " 2 ad_unifiedrv" : " 1 ad_Interstitial";
+        simulator.Call(Message(0, video ? "loadRewardedVideo" : "loadInterstitial", {video ? "ad_unifiedrv" : "ad_Interstitial"}));
+        listener.Run(1);
+        listener.messages.clear();
+        if (c.next) simulator.SetNextShowOutcome(*c.next);
+        double start = runtime.Fake().RealtimeSinceStartup();
+        simulator.Call(Message(0, c.show, {video ? "ad_unifiedrv" : "ad_Interstitial"}));
+        listener.Run(8);
+        Events expected{"shown" + tail, "opened" + tail};
+        for (auto& e : c.events) expected.push_back(e + tail);
+        EXPECT_EQ(listener.Events(), expected);
+        EXPECT_NEAR(listener.messages.back().time - start, c.lastAt, 0.02);
+        auto& last = listener.messages.back().json["module_call_method_data"];
+        if (last["method_name"] == "error") {
+            EXPECT_EQ(last["method_params3"], NativeSdkSimulator::kShowErrorCode);
+            EXPECT_EQ(last["method_params4"], NativeSdkSimulator::kShowErrorMessage);
+        }
+        EXPECT_FALSE(simulator.Screen().Value().overlay);
+    }
+}
+
+TEST_F(Simulator, AChosenOutcomeIsUsedByOneShowThatStartsAndASilentShowUsesUpTheVideo) {
+    sim.SetNextShowOutcome(NativeShowOutcome::Silent);
+    Ads("showRewardedVideo", {"ad_unifiedrv"}); // refused, not loaded: the outcome is kept
+    Loaded("loadRewardedVideo", {"ad_unifiedrv"});
+    probe.messages.clear();
+    Ads("showRewardedVideo", {"ad_unifiedrv"});
+    probe.Run(10);
+    EXPECT_TRUE(probe.messages.empty());
+    EXPECT_FALSE(sim.Screen().Value().overlay);
+    EXPECT_EQ(Ads("isRewardedVideoReady", {"ad_unifiedrv"}), "false");
+    Loaded("loadRewardedVideo", {"ad_unifiedrv"}); // loads still answer
+    Ads("showRewardedVideo", {"ad_unifiedrv"});    // and the next show plays as the settings say
+    probe.Run(7);
+    EXPECT_EQ(probe.Events(), (Events{"ready 2 ad_unifiedrv", "shown 2 ad_unifiedrv", "opened 2 ad_unifiedrv",
+                                      "playended 2 ad_unifiedrv", "rewared 2 ad_unifiedrv", "closed 2 ad_unifiedrv"}));
+
+    struct Word {
+        const char* text;
+        std::optional<NativeShowOutcome> outcome;
+    };
+    for (auto [text, outcome] : {Word{"reward", NativeShowOutcome::Reward}, Word{"close-first", NativeShowOutcome::CloseFirst},
+                                 Word{"skip", NativeShowOutcome::Skip}, Word{"error", NativeShowOutcome::Error},
+                                 Word{"silent", NativeShowOutcome::Silent}, Word{"Reward", std::nullopt}, Word{"", std::nullopt}})
+        EXPECT_EQ(ParseShowOutcome(text), outcome) << text;
+}
+
+namespace {
+
+// Fills of `placement` over `loads` loads (each filled one is used up by a silent show), with
+// loads of `other` in between when it is given.
+std::vector<bool> Fills(const std::string& settings, const std::string& placement, int loads, const std::string& other = {}) {
+    StarTest::TempDir folder;
+    FakeTimeRuntime runtime;
+    auto quick = Quick();
+    quick.loadDelaySeconds = 0;
+    quick.failure = NativeAdFailure::SilentShow;
+    NativeSdkSimulator simulator(runtime.Loop(), quick, folder / "log.jsonl");
+    EXPECT_TRUE(simulator.Configure(settings));
+    StarTest::SimulatorProbe listener(runtime, simulator);
+    std::vector<bool> fills;
+    for (int i = 0; i < loads; ++i) {
+        for (const std::string& p : {other, placement}) {
+            if (p.empty()) continue;
+            listener.messages.clear();
+            simulator.Call(Message(0, "loadRewardedVideo", {p}));
+            listener.Run(0);
+            EXPECT_EQ(listener.messages.size(), 1u);
+            if (listener.messages.empty()) return fills;
+            bool filled = listener.Events().back() == "ready 2 " + p;
+            if (filled) simulator.Call(Message(0, "showRewardedVideo", {p}));
+            if (p == placement) fills.push_back(filled);
+        }
+    }
+    return fills;
+}
+
+} // namespace
+
+TEST(SimulatorFillRate, LoadsFillAtTheRateOfTheirPlacementInASeededSequence) {
+    auto count = [](const std::vector<bool>& v) { return std::count(v.begin(), v.end(), true); };
+    const auto half = Fills(R"({"fillRate":{"ad_unifiedrv":0.5},"fillSeed":7})", "ad_unifiedrv", 200);
+    ASSERT_EQ(half.size(), 200u);
+    EXPECT_GT(count(half), 70);
+    EXPECT_LT(count(half), 130);
+    // The same seed gives the same sequence, whatever other placements load in between.
+    EXPECT_EQ(Fills(R"({"fillRate":{"ad_unifiedrv":0.5},"fillSeed":7})", "ad_unifiedrv", 200, "ad_Interstitial"), half);
+    EXPECT_NE(Fills(R"({"fillRate":{"ad_unifiedrv":0.5},"fillSeed":8})", "ad_unifiedrv", 200), half);
+    // A rate for every placement, one for the others ("*"), and the bounds.
+    EXPECT_EQ(count(Fills(R"({"fillRate":0})", "ad_unifiedrv", 20)), 0);
+    EXPECT_EQ(count(Fills(R"({"fillRate":{"*":0,"ad_Interstitial":1}})", "ad_unifiedrv", 20)), 0);
+    EXPECT_EQ(count(Fills(R"({"fillRate":{"*":0,"ad_unifiedrv":1}})", "ad_unifiedrv", 20)), 20);
+    EXPECT_EQ(count(Fills(R"({"fillRate":{"ad_Interstitial":0}})", "ad_unifiedrv", 20)), 20);
+}
+
+TEST_F(Simulator, AnUnfilledLoadIsANoFillErrorAndTheRateCanChangeWhileRunning) {
+    sim.SetFillRate("ad_unifiedrv", 0);
+    Loaded("loadRewardedVideo", {"ad_unifiedrv"});
+    ASSERT_EQ(probe.Events(), (Events{"error 2 ad_unifiedrv"}));
+    EXPECT_EQ(probe.messages[0].json["module_call_method_data"]["method_params3"], 204);
+    EXPECT_EQ(probe.messages[0].json["module_call_method_data"]["method_params4"], "no fill");
+    sim.SetFillRate("ad_unifiedrv", 1);
+    Loaded("loadRewardedVideo", {"ad_unifiedrv"});
+    sim.SetFillRate("", 0); // every placement from now on; the loaded video stays ready
+    Loaded("loadRewardedVideo", {"ad_unifiedrv"});
+    Loaded("loadInterstitial", {"ad_Interstitial"});
+    EXPECT_EQ(probe.Events(), (Events{"error 2 ad_unifiedrv", "ready 2 ad_unifiedrv", "ready 2 ad_unifiedrv", "error 1 ad_Interstitial"}));
+    EXPECT_EQ(Ads("isRewardedVideoReady", {"ad_unifiedrv"}), "true");
+}
+
 TEST_F(Simulator, AShowWithoutALoadIsAnError) {
     Ads("showRewardedVideo", {"ad_unifiedrv"});
     probe.Collect();
@@ -214,9 +363,9 @@ TEST_F(Simulator, ANativeBandIsShownWhereItWasLoadedUntilRemoved) {
     ASSERT_TRUE(sim.Screen().Value().band);
     EXPECT_EQ(*sim.Screen().Value().band, (NativeBand{"ad_native", 0, 1080, 1152, 1920}));
     Ads("removeNative", {"ad_native", ""});
-    Ads("removeNative", {"ad_native", ""}); // nothing shown any more: no second "closed"
     probe.Collect();
-    EXPECT_EQ(probe.Events(), (Events{"ready 4 ad_native", "shown 4 ad_native", "closed 4 ad_native"}));
+    // The game's bridge reports the band's close itself; the native side stays silent.
+    EXPECT_EQ(probe.Events(), (Events{"ready 4 ad_native", "shown 4 ad_native"}));
     EXPECT_FALSE(sim.Screen().Value().band);
 }
 

@@ -59,6 +59,32 @@ TEST(NativeSimulatorSettings, MembersOfAJsonObjectReplaceTheDefaults) {
     EXPECT_EQ(s.loadDelaySeconds, NativeSimulatorSettings{}.loadDelaySeconds);
 }
 
+TEST(NativeSimulatorSettings, FillRatesShowFailuresAndTheInterruption) {
+    NativeSimulatorSettings s;
+    EXPECT_EQ(s.FillRateFor("ad_unifiedrv"), 1);
+    ASSERT_TRUE(s.Apply(R"({"fillRate":{"ad_unifiedrv":0.25,"*":0.5},"fillSeed":42,"interruptSeconds":2.5,
+        "failure":"errorDuringShow","failurePlacements":["ad_Interstitial"]})", "test"));
+    EXPECT_EQ(s.FillRateFor("ad_unifiedrv"), 0.25);
+    EXPECT_EQ(s.FillRateFor("ad_native"), 0.5);
+    EXPECT_EQ(s.fillSeed, 42u);
+    EXPECT_EQ(s.interruptSeconds, 2.5);
+    EXPECT_EQ(s.FailureFor("ad_Interstitial"), NativeAdFailure::ErrorDuringShow);
+    EXPECT_EQ(s.FailureFor("ad_unifiedrv"), NativeAdFailure::None);
+    ASSERT_TRUE(s.Apply(R"({"fillRate":0.75,"failure":"silentShow"})", "test")); // one rate for all again
+    EXPECT_EQ(s.FillRateFor("ad_unifiedrv"), 0.75);
+    EXPECT_EQ(s.FailureFor("ad_Interstitial"), NativeAdFailure::SilentShow);
+
+    LogCapture log(true);
+    for (const char* bad : {R"({"fillRate":1.5})", R"({"fillRate":{"a":0.1,"b":-1}})", R"({"fillRate":"half"})",
+                            R"({"fillSeed":-3})", R"({"fillSeed":1.5})", R"({"interruptSeconds":-1})"}) {
+        ASSERT_TRUE(s.Apply(bad, "test"));
+        EXPECT_EQ(s.FillRateFor("a"), 0.75) << bad; // all or nothing
+        EXPECT_EQ(s.fillSeed, 42u) << bad;
+        EXPECT_EQ(s.interruptSeconds, 2.5) << bad;
+    }
+    EXPECT_EQ(log.Count(LogType::Error), 6u);
+}
+
 TEST(NativeSimulatorSettings, BadMembersAreLoggedAndKeepTheirDefaults) {
     LogCapture log(true);
     NativeSimulatorSettings s;

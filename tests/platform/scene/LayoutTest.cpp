@@ -7,6 +7,9 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Layout.h"
 #include "platform/scene/Node.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RichText.h"
 
 namespace Engine {
 namespace {
@@ -74,6 +77,65 @@ TEST(Layouts, MissingPiecesAreLoggedAndTheRestLoads) {
     EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "Layout Train/TrainItem: unknown component type \"Nope.Missing\" on Row"));
     EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "names a missing element \"content/missing\""));
     EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "Test.Page on Row expects a Test.Page at \"label\"")); // by its name
+}
+
+// One bad value in a layout is logged with the layout, the node, whose member it is and the
+// member's name; everything else in the node still applies. Each case is a label whose node has
+// one bad member; its text and its position come after it in the file.
+TEST(Layouts, EachBadValueIsLoggedAndTheRestStillApplies) {
+    struct Case {
+        const char* what;
+        const char* rect;      // the rect's members before "anchoredPosition"
+        const char* component; // extra components before the label
+        const char* label;     // the label's members before "text"
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a wrong-typed member", "", "", R"("fontSize": "big",)",
+         R"(Layout Test/Bad: RichText on Row/label: "fontSize" is "big", not a number)"},
+        {"an unknown enumeration name", "", "", R"("alignment": "Middle",)",
+         R"(Layout Test/Bad: RichText on Row/label: "alignment" is "Middle", not one of TopLeft, Top)"},
+        {"a colour that is no colour", "", "", R"("color": "#notacolour",)",
+         R"(Layout Test/Bad: RichText on Row/label: "color" is "#notacolour", not a colour)"},
+        {"a flag that is a number", "", "", R"("wrap": 1,)", R"(RichText on Row/label: "wrap" is 1, not true or false)"},
+        {"a size that is a word", R"("size": "wide",)", "", "", R"(Layout Test/Bad: rect of Row/label: "size" is "wide", not a vector [x, y])"},
+        {"an anchor of one number", R"("anchorMin": [0],)", "", "", R"(rect of Row/label: "anchorMin" is [0], not a vector)"},
+        {"a vector with a text member", R"("pivot": {"x": "left", "y": 0},)", "", "", R"(rect of Row/label: "pivot" is {"x":"left","y":0})"},
+        {"a rotation that is a word", R"("rotation": "left",)", "", "", R"(rect of Row/label: "rotation" is "left", not degrees)"},
+        {"an alpha that is a word", "", R"({"type": "CanvasGroup", "alpha": "half", "interactable": false},)", "",
+         R"(CanvasGroup on Row/label: "alpha" is "half", not a number)"},
+        {"a fraction for a whole number", "", R"({"type": "Image", "fillOrigin": 0.5, "preserveAspect": true},)", "",
+         R"(Image on Row/label: "fillOrigin" is 0.5, not a whole number)"},
+        {"a sprite that is a number", "", R"({"type": "Image", "sprite": 7, "imageType": "Filled"},)", "",
+         R"(Image on Row/label: "sprite" is 7, not a texture path)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeTimeRuntime runtime;
+        LogCapture log(true);
+        std::string text = std::string(R"({"name": "Row", "children": [{"name": "label", "rect": {)") + c.rect +
+                           R"("anchoredPosition": [10, 20]}, "components": [)" + c.component + R"({"type": "RichText", )" + c.label +
+                           R"("text": "你好"}]}]})";
+        auto doc = std::make_shared<const Json>(Json::parse(text));
+        Node* row = Layouts::Instantiate(doc, *doc, nullptr, "Test/Bad");
+        ASSERT_NE(row, nullptr);
+        Node* node = row->Find("label");
+        auto* label = node->GetComponent<RichText>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->Text(), "你好");
+        EXPECT_EQ(node->AnchoredPosition(), (Vector2{10, 20}));
+        EXPECT_EQ(label->fontSize, 36);
+        EXPECT_TRUE(log.ContainsFragment(LogType::Warning, c.logged)) << (log.Lines(LogType::Warning).empty() ? "" : log.Lines(LogType::Warning)[0]);
+        EXPECT_EQ(log.Count(LogType::Warning), 1u);
+        EXPECT_EQ(log.Count(LogType::Error), 0u);
+        // The members after a bad one in the same component apply too.
+        if (auto* group = node->GetComponent<CanvasGroup>()) {
+            EXPECT_FALSE(group->interactable);
+        }
+        if (auto* image = node->GetComponent<Image>()) {
+            EXPECT_TRUE(image->preserveAspect || image->type == ImageType::Filled);
+        }
+    }
 }
 
 TEST(Layouts, ClonesRebuildFromTheLayout) {

@@ -291,3 +291,36 @@ TEST_F(Skeletons, ASkeletonDrawsThePoseOfItsSpriteAttachments) {
 
 } // namespace
 } // namespace Engine::Testing
+
+namespace Engine::Testing {
+namespace {
+
+// A board of sliced panels side by side, at places and sizes that fall between pixels once the
+// canvas is scaled down, as the default 405 x 720 window does.
+class SlicedPanels : public SdlScreen {};
+
+TEST_F(SlicedPanels, ShowNoSeamsBetweenTheirSlicesAtFractionalScales) {
+    ordered_json panels = ordered_json::array();
+    for (int i = 0; i < 4; ++i) panels.push_back(Element("cell" + std::to_string(i), 97.3f + 171.1f * static_cast<float>(i), 640.7f, 163.9f, 171.3f,
+                                                         {Sprite("panel", {{"imageType", "Sliced"}})}));
+    for (auto [width, height] : {std::pair{405, 720}, std::pair{630, 1120}, std::pair{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Open(CanvasScene(panels), width, height);
+        float scale = static_cast<float>(width) / 720;
+        for (int i = 0; i < 4; ++i) {
+            // Every pixel wholly inside a panel is its border or its centre, never the black
+            // background through a gap between two slices.
+            float left = (97.3f + 171.1f * static_cast<float>(i) - 163.9f / 2) * scale, right = left + 163.9f * scale;
+            float bottom = (640.7f - 171.3f / 2) * scale, top = bottom + 171.3f * scale;
+            int seams = 0;
+            for (int px = static_cast<int>(std::ceil(left)); px < static_cast<int>(std::floor(right)); ++px)
+                for (int py = static_cast<int>(std::ceil(bottom)); py < static_cast<int>(std::floor(top)); ++py)
+                    seams += IsBlack(At(static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f)) ? 1 : 0;
+            EXPECT_EQ(seams, 0) << "panel " << i;
+        }
+        shell.reset();
+    }
+}
+
+} // namespace
+} // namespace Engine::Testing

@@ -55,6 +55,75 @@ TEST_F(DriverTest, ListsTheVisibleTreeAndReadsElements) {
     EXPECT_FALSE(ui.driver.IsVisible("Canvas/UIGiftPopup/content_tr"));
 }
 
+// The path of a node from its scene root, to name what a look-up found.
+std::string PathOf(const Node* node) {
+    if (!node) return "(none)";
+    std::string path = node->Name();
+    for (const Node* n = node->Parent(); n; n = n->Parent()) path = n->Name() + "/" + path;
+    return path;
+}
+
+// Two scenes' worth of roots with look-alike names; the first of each tie is inactive.
+TEST(DriverPatterns, TakeTheFirstActiveMatchInTreeOrder) {
+    UiFixture ui;
+    Node* popup = Node::Create("UIGiftPopup", ui.canvasNode);
+    Node* first = Node::Create("first_tr", popup);
+    Node::Create("label_txtpro", first);
+    first->SetActive(false);
+    Node* second = Node::Create("second_tr", popup);
+    Node::Create("label_txtpro", second);
+    Node* deep = Node::Create("deep_tr", Node::Create("box_tr", second));
+    Node::Create("label_txtpro", deep);
+    Node* lonely = Node::Create("lonely_tr", popup);
+    lonely->SetActive(false);
+    struct Case {
+        const char* pattern;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"**/label_txtpro", "Canvas/UIGiftPopup/second_tr/label_txtpro"}, // the inactive tie is passed over
+        {"Canvas/**/label_txtpro", "Canvas/UIGiftPopup/second_tr/label_txtpro"},
+        {"**/first_tr/label_txtpro", "Canvas/UIGiftPopup/first_tr/label_txtpro"}, // only an inactive one
+        {"**/lonely_tr", "Canvas/UIGiftPopup/lonely_tr"},
+        {"Canvas/*/*", "Canvas/UIGiftPopup/second_tr"},
+        {"*/UIGiftPopup/second_tr/*/deep_tr/label_txtpro", "Canvas/UIGiftPopup/second_tr/box_tr/deep_tr/label_txtpro"},
+        {"**/second_tr/**/label_txtpro", "Canvas/UIGiftPopup/second_tr/label_txtpro"}, // "**" may match nothing
+        {"**/box_tr/**/label_txtpro", "Canvas/UIGiftPopup/second_tr/box_tr/deep_tr/label_txtpro"},
+        {"**/Canvas", "Canvas"}, // a root has no ancestors to match
+        {"*", "Canvas"},
+        {"**//deep_tr", "Canvas/UIGiftPopup/second_tr/box_tr/deep_tr"},
+        {"*/deep_tr", "(none)"}, // "*" is one name, never more
+        {"Canvas/*/label_txtpro", "(none)"},
+        {"**/missing_tr", "(none)"},
+        {"EventSystem/**/label_txtpro", "(none)"},
+    };
+    LogCapture log(true);
+    for (const Case& c : cases) EXPECT_EQ(PathOf(ui.driver.Find(c.pattern)), c.found) << c.pattern;
+    EXPECT_TRUE(log.Contains(LogType::Warning, "UiDriver: no element at \"**/missing_tr\""));
+    log.Clear();
+    EXPECT_EQ(ui.driver.TryFind("**/missing_tr"), nullptr);
+    EXPECT_EQ(log.Count(LogType::Warning), 0u) << "TryFind asks quietly";
+}
+
+TEST(DriverPatterns, ListEveryElementWithItsStateAndText) {
+    UiFixture ui;
+    Node* button = UiFixture::MakeImage("btnSure_tr", ui.canvasNode, {360, 640}, {200, 80});
+    button->AddComponent<Button>();
+    Node* label = Node::Create("title_txtpro", button);
+    label->AddComponent<RichText>()->SetText("<color=#ff0000>说 \"好\"</color>\n第二行");
+    Node* off = Node::Create("off_tr", ui.canvasNode);
+    Node::Create("child_tr", off);
+    off->SetActive(false);
+    EXPECT_EQ(ui.driver.ListElements(), "Canvas\tactive\tinteractable\n"
+                                        "Canvas/btnSure_tr\tactive\tinteractable\n"
+                                        "Canvas/btnSure_tr/title_txtpro\tactive\tinteractable\t\"说 \\\"好\\\"\\n第二行\"\n"
+                                        "Canvas/off_tr\tinactive\t-\n"
+                                        "Canvas/off_tr/child_tr\tinactive\t-\n"
+                                        "EventSystem\tactive\t-\n");
+    button->GetComponent<Button>()->SetInteractable(false);
+    EXPECT_NE(ui.driver.ListElements().find("Canvas/btnSure_tr\tactive\t-\n"), std::string::npos);
+}
+
 TEST_F(DriverTest, TapsReachButtonsUnlessSomethingCoversThem) {
     Node* sure = popup->Find("content_tr/btnSure_tr");
     int clicks = 0;

@@ -1,0 +1,117 @@
+#include "game/roster/ToolsExts.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "framework/audio/AudioManager.h"
+#include "framework/core/ODebug.h"
+#include "framework/core/Ossel.h"
+#include "game/data/LocalStorage.h"
+#include "platform/assets/Asset.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Task.h"
+#include "platform/ui/Image.h"
+
+namespace Star {
+
+using OFramework::ODebug;
+
+namespace {
+
+using AtlasPtr = std::shared_ptr<const Engine::SpriteAtlas>;
+
+// The engine's atlases, each loaded once (pictures asked for while it loads wait for the same
+// load), and per image the number of the last picture it was asked for.
+struct SpriteLoads {
+    std::map<std::string, Engine::TaskCompletionSource<AtlasPtr>, std::less<>> atlases;
+    std::unordered_map<const Engine::Image*, std::uint64_t> latest;
+    std::uint64_t requests = 0;
+    Engine::Lifetime lifetime; // the loads end with the engine
+};
+
+SpriteLoads& Loads() { return Engine::Runtime::Current().Service<SpriteLoads>(); }
+
+// A load that finds nothing is forgotten, so the next picture of that atlas tries again.
+Engine::Task<void> LoadAtlas(std::string atlas, Engine::TaskCompletionSource<AtlasPtr> done) {
+    auto load = OFramework::Ossel::LoadAsync<Engine::SpriteAtlas>(atlas);
+    AtlasPtr loaded = co_await load;
+    if (!loaded) Loads().atlases.erase(atlas);
+    done.TrySetResult(std::move(loaded));
+}
+
+Engine::Task<AtlasPtr> Atlas(const std::string& atlas) {
+    auto& loads = Loads();
+    auto it = loads.atlases.find(atlas);
+    if (it == loads.atlases.end()) {
+        it = loads.atlases.emplace(atlas, Engine::TaskCompletionSource<AtlasPtr>()).first;
+        LoadAtlas(atlas, it->second).Forget(loads.lifetime.Token());
+    }
+    return it->second.GetTask();
+}
+
+Engine::Task<void> ShowSprite(Engine::WeakRef<Engine::Image> image, std::string atlas, std::string name,
+                              std::uint64_t request) {
+    auto load = Atlas(atlas);
+    AtlasPtr loaded = co_await load;
+    auto& latest = Loads().latest;
+    auto mine = latest.find(image.Get());
+    if (!image || mine == latest.end() || mine->second != request) co_return; // a later picture was asked for
+    latest.erase(mine);
+    if (!loaded) {
+        ODebug::LogError("Sprite atlas {0} cannot be loaded; {1} is not shown", atlas, name);
+        co_return;
+    }
+    auto sprite = loaded->GetSprite(name);
+    if (!sprite) ODebug::LogError("Sprite atlas {0} has no sprite {1}", atlas, name);
+    image->SetSprite(std::move(sprite));
+}
+
+} // namespace
+
+std::shared_ptr<const Game::Cfg::OriginalAttributeEntry> ToolsExts::OriginAttr(const Data::Pet& pet) {
+    auto table = OFramework::Ossel::GetCfg<Game::Cfg::OriginalAttribute>();
+    auto row = table ? table->EntryByKey(pet.PetID()) : nullptr;
+    if (!row) ODebug::LogError("OriginalAttribute has no row {0}", pet.PetID());
+    return row;
+}
+
+std::string ToolsExts::PetName(const Data::Pet& pet) {
+    auto row = OriginAttr(pet);
+    return row ? row->petName() : std::string();
+}
+
+std::shared_ptr<Data::Pet> ToolsExts::FindPetFormUnlockById(std::int32_t id) {
+    auto* storage = Data::LocalStorage::Instance();
+    if (!storage) return nullptr;
+    for (auto& [level, pet] : storage->PlayerInfoData().UnlockPetsDic())
+        if (pet && pet->PetID() == id) return pet;
+    return nullptr;
+}
+
+Engine::DateTime ToolsExts::Timestamp2DateTime(double value) {
+    // The zone's offset at the instant itself, so summer time and changed zones read right.
+    return Engine::DateTime::FromUnixMilliseconds(0).AddMilliseconds(value).ToLocalTime();
+}
+
+void ToolsExts::LoadStarHalfImg(Engine::Image* img, const Game::Cfg::OriginalAttributeEntry& row) {
+    LoadSprite(img, row.halfAtlasName(), row.halfResName());
+}
+
+void ToolsExts::LoadSprite(Engine::Image* image, const std::string& atlas, const std::string& name) {
+    if (!image) return;
+    auto& loads = Loads();
+    const std::uint64_t request = ++loads.requests;
+    loads.latest[image] = request;
+    ShowSprite(Engine::WeakRef<Engine::Image>(image), atlas, name, request).Forget(image->GetCancellationTokenOnDestroy());
+}
+
+// Without the audio manager (a build that starts no sound) the game stays silent.
+void ToolsExts::PlayClickAudio() {
+    if (auto* audio = OFramework::Ossel::AudioMgr()) audio->PlaySound(kClickAudio);
+}
+
+void ToolsExts::PlayBgMusic() {
+    if (auto* audio = OFramework::Ossel::AudioMgr()) audio->PlayMusic(kBgMusic, true);
+}
+
+} // namespace Star
