@@ -136,13 +136,14 @@ TEST_F(BackEnd, ARewardWhoseAnswersAreLostIsCreditedOnce) {
 
 TEST_F(BackEnd, ARewardWhoseFirstAttemptCommitsAfterTheTimeOutIsCreditedOnce) {
     const std::int64_t uid = SignIn();
-    // Another program holds the database's write lock for two real seconds: the first attempt
-    // waits for it on the back end while the game times out and posts again, and again.
+    // Another program holds the database's write lock for four seconds, past the game's 3-second
+    // time-out and within the back end's 5-second busy time-out: the first attempt waits for it
+    // on the back end while the game times out and posts again.
     const std::string hold = "import sqlite3, sys, time\n"
                              "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
                              "db.execute('BEGIN IMMEDIATE')\n"
                              "print('locked', flush=True)\n"
-                             "time.sleep(2)\n"
+                             "time.sleep(4)\n"
                              "db.execute('COMMIT')\n";
     ChildProcess holder({"/usr/bin/python3", "-c", hold, (backend.DataDir() / "star-backend.sqlite3").string()});
     ASSERT_TRUE(holder.WaitForLine([](const std::string& line) { return line == "locked" ? std::optional(line) : std::nullopt; }))
