@@ -10,6 +10,7 @@
 #include "backend/Cash.h"
 #include "backend/Rank.h"
 #include "backend/Schema.h"
+#include "backend/StaticPages.h"
 #include "backend/WeChat.h"
 #include "backend/Withdraw.h"
 #include "platform/runtime/Log.h"
@@ -179,6 +180,12 @@ HttpAnswer Service::Handle(std::string_view method, std::string_view target, std
 // Everything that needs no database; `route` is left set when the request needs one.
 HttpAnswer Service::AnswerAtOnce(std::string_view method, std::string_view target, std::string_view body, const Route*& route) {
     if (PathOf(target) == kHealthPath) return HttpAnswer{200, "text/plain", "ok"};
+    if (method == "GET") {
+        // The policy pages sit under the stage, beside its API: the game's base URL leads to both.
+        std::string_view path = PathOf(target);
+        if (path.starts_with(config_.stagePath)) path.remove_prefix(config_.stagePath.size());
+        if (auto page = StaticPage(path)) return HttpAnswer{200, "text/html; charset=utf-8", std::move(*page)};
+    }
     const Route* found = FindRoute(target);
     if (!found) return Encoded(Reply::Refuse(Code::UnknownPath, "unknown path"), 404);
     if (method != "POST") return Encoded(Reply::Refuse(Code::MethodNotAllowed, "use POST"), 405);

@@ -188,6 +188,30 @@ TEST(BackendProtocol, UnknownPathsMethodsAndOversizedBodies) {
     EXPECT_EQ(health.raw, "ok");
 }
 
+TEST(BackendProtocol, ServesThePolicyPagesUnderTheStage) {
+    BackendFixture backend;
+    struct Case {
+        const char* path;
+        const char* method;
+        long status;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"/prod/static/user-agreement.html", "GET", 200, "<title>用户协议</title>"},
+        {"/prod/static/privacy-policy.html?from=game", "GET", 200, "<title>隐私政策</title>"},
+        {"/prod/static/other.html", "GET", 404, nullptr},
+        {"/prod/static/user-agreement.html", "POST", 404, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Answer answer = backend.NewClient()->PostRaw(c.path, "", c.method);
+        EXPECT_EQ(answer.status, c.status);
+        if (c.title) {
+            EXPECT_NE(answer.raw.find(c.title), std::string::npos) << answer.raw;
+        }
+    }
+}
+
 TEST(BackendProtocol, KeysAndTokensNeverReachTheLog) {
     Engine::LogCapture log(true);
     BackendFixture backend;
