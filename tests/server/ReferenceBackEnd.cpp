@@ -27,12 +27,18 @@ ReferenceBackEnd::ReferenceBackEnd(std::vector<std::string> flags) {
     baseUrl_ = *url;
 }
 
-std::string ReferenceBackEnd::Admin(std::vector<std::string> args) const {
-    std::vector<std::string> argv{Program(), "admin"};
+unsigned short ReferenceBackEnd::Port() const {
+    // "http://127.0.0.1:PORT/prod"
+    const size_t colon = baseUrl_.rfind(':');
+    return static_cast<unsigned short>(std::stoi(baseUrl_.substr(colon + 1)));
+}
+
+std::string ReferenceBackEnd::Admin(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv = {Program(), "admin"};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.insert(argv.end(), {"--config", Config(), "--data-dir", data_.Path().string()});
-    ChildProcess admin(std::move(argv));
-    admin.WaitForLine([](const std::string&) { return std::nullopt; }); // until it ends
+    ChildProcess admin(argv);
+    if (admin.Wait() != 0) throw std::runtime_error("star-backend admin failed: " + admin.Output());
     return admin.Output();
 }
 
