@@ -14,6 +14,7 @@
 #include "game/earning/cashout/WithdrawItem.h"
 #include "game/earning/cashout/WithdrawRecordItem.h"
 #include "game/roster/StarTools.h"
+#include "game/roster/main/EventKeys.h"
 #include "game/roster/StreamExtension.h"
 #include "game/roster/UIToastPopup.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -206,14 +207,14 @@ void UICollectCash::ShowSelection() {
 }
 
 Engine::Task<void> UICollectCash::Activate() {
-    LogGameEvent("cus_redeem_hongbao_click");
+    LogGameEvent(EventKeys::CUS_REDEEM_HONGBAO_CLICK);
     auto show = Ads::AdsManager::Instance()->ShowAd(Ads::AdsManager::AD_UNIFIEDRV, "");
     const bool rewarded = co_await show;
     if (!rewarded) co_return;
     Storage().WithdrawData().Active();
     Toast("激活成功");
     ShowSelection();
-    LogGameEvent("cus_redeem_hongbao_success");
+    LogGameEvent(EventKeys::CUS_REDEEM_HONGBAO_SUCCESS);
 }
 
 // ---- Withdrawal ---------------------------------------------------------------------------

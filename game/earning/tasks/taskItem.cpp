@@ -11,6 +11,7 @@
 #include "game/earning/AdsManager.h"
 #include "game/earning/popups/RewardItem.h"
 #include "game/roster/StarTools.h"
+#include "game/roster/main/EventKeys.h"
 #include "game/roster/ToolsExts.h"
 #include "platform/runtime/Format.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -37,7 +38,7 @@ void taskItem::Deserialize(const Engine::Json& properties) {
 
 std::pair<std::int64_t, std::int64_t> taskItem::Progress(std::int32_t index) {
     auto table = OFramework::Ossel::GetCfg<Game::Cfg::TaskCfg>();
-    const auto* row = table ? table->GetEntryByIndex(index) : nullptr;
+    const auto* row = table && index >= 0 && index < table->GetEntryCount() ? table->GetEntryByIndex(index) : nullptr;
     if (!row) return {-1, 0};
     auto& storage = Data::LocalStorage::Require();
     switch (static_cast<eTaskType>(row->Type())) {
@@ -83,7 +84,7 @@ Engine::Task<void> taskItem::Claim() {
     auto show = Ads::AdsManager::Instance()->ShowAd(Ads::AdsManager::AD_UNIFIEDRV, "");
     const bool rewarded = co_await show;
     claiming_ = false;
-    OFramework::Ossel::LogEvent("cus_taskreward_button_click", Data::LocalStorage::UidCashStarlevelArgs(),
+    OFramework::Ossel::LogEvent(EventKeys::CUS_TASKREWARD_BUTTON_CLICK, Data::LocalStorage::UidCashStarlevelArgs(),
                                 OFramework::SdkBridge::EventPlatform::All);
     if (!rewarded) co_return;
     TaskUtil::SetItemGainedState(_index);

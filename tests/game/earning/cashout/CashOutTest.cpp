@@ -58,8 +58,9 @@ struct CashOutRig : GameRig {
     void Credit(std::int32_t fen) {
         auto credit = Server::AddCash(fen);
         ASSERT_TRUE(RunUntil([&] { return credit.IsCompleted(); }));
-        ASSERT_TRUE(credit.Result());
-        Info().Cash() = credit.Result()->cash;
+        const auto answer = credit.Result();
+        ASSERT_TRUE(answer);
+        Info().Cash() = answer->cash;
     }
     // Binds WeChat through the simulator, so that withdrawals reach the later checks.
     void BindWeChat() {
