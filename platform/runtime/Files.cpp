@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "platform/runtime/DateTime.h"
 
@@ -142,9 +144,37 @@ bool Remove(const std::string& path) {
     return !fs::exists(fs::symlink_status(path, ec));
 }
 
+namespace {
+// An earlier copy of `path` kept aside under `suffix` that holds exactly `content`.
+std::optional<std::string> KeptCopy(const std::string& path, std::string_view suffix, const std::string& content) {
+    fs::path file(path);
+    std::string prefix = file.filename().string() + std::string(suffix);
+    std::error_code ec;
+    std::vector<std::string> copies;
+    for (auto it = fs::directory_iterator(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code sizeError;
+        if (name.starts_with(prefix) && !name.ends_with(".tmp") && it->is_regular_file(sizeError) &&
+            it->file_size(sizeError) == content.size() && !sizeError)
+            copies.push_back(it->path().string());
+    }
+    std::sort(copies.begin(), copies.end()); // the oldest first
+    for (const auto& copy : copies)
+        if (ReadAll(copy) == content) return copy;
+    return std::nullopt;
+}
+} // namespace
+
 bool CopyAside(const std::string& path, std::string_view suffix, std::string* copyPath) {
     auto content = ReadAll(path);
     if (!content) return false;
+    // A file that stays unreadable is met at every load until it is written again: its bytes are
+    // kept once.
+    if (auto kept = KeptCopy(path, suffix, *content)) {
+        if (copyPath) *copyPath = *kept;
+        return true;
+    }
     std::string base = path + std::string(suffix) + DateTime::UtcNow().ToString("yyyyMMdd-HHmmss");
     std::string target = base;
     for (int n = 1; Exists(target); ++n) target = base + "-" + std::to_string(n);

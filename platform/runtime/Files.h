@@ -22,8 +22,9 @@ bool CreateDirectories(const std::string& path);
 // Removes a file or an empty folder; true when nothing is left at `path`.
 bool Remove(const std::string& path);
 // Keeps a copy of the file beside it, named path + suffix + a UTC time stamp
-// ("prefs.json.corrupt-20260101-000000"), for a file that could not be read. `copyPath`
-// receives the copy's name.
+// ("prefs.json.corrupt-20260101-000000"), for a file that could not be read. A copy kept
+// earlier under that suffix with the same bytes is not made again. `copyPath` receives the
+// copy's name (the earlier one's when there is one).
 bool CopyAside(const std::string& path, std::string_view suffix, std::string* copyPath = nullptr);
 
 } // namespace Engine::Files

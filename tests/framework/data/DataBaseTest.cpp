@@ -155,6 +155,21 @@ TEST_F(DataTest, AnUnreadableFileResetsToDefaultsAndIsKeptAside) {
     }
 }
 
+// Until the next save the unreadable file is met at every load: its bytes are kept once, and
+// other unreadable bytes get a copy of their own.
+TEST_F(DataTest, AnUnreadableFileIsKeptAsideOncePerDistinctContent) {
+    WriteFile("SampleData", "not a save");
+    for (int load = 0; load < 3; ++load) EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 10);
+    EXPECT_EQ(FilesIn(data.Path() / "Saves").size(), 2u) << "the file and one copy";
+    WriteFile("SampleData", "another broken save");
+    Ossel::LoadData<SampleData>();
+    Ossel::LoadData<SampleData>();
+    auto names = FilesIn(data.Path() / "Saves");
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(ReadFile(names[1]), "not a save");
+    EXPECT_EQ(ReadFile(names[2]), "another broken save");
+}
+
 // The rest is read; the file is kept aside, since the next save would store the default over
 // the member that could not be read.
 TEST_F(DataTest, AWrongTypedMemberKeepsItsDefaultAndTheRestAndTheFileIsKeptAside) {
