@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -55,12 +56,20 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+std::atomic<WriteStageHook> writeStageHook{nullptr};
+
+void Reached(WriteStage stage, const std::string& path) {
+    if (auto hook = writeStageHook.load()) hook(stage, path);
+}
+
 std::string FolderOf(const std::string& path) {
     auto parent = fs::path(path).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
 }
 
 } // namespace
+
+void SetWriteStageHook(WriteStageHook hook) { writeStageHook = hook; }
 
 bool WriteAtomic(const std::string& path, std::string_view content, std::string* error) {
     if (path.empty()) return Fail(error, "Cannot write", "an empty path", ENOENT);
@@ -77,13 +86,16 @@ bool WriteAtomic(const std::string& path, std::string_view content, std::string*
         return Fail(error, what, temporary, code);
     };
     if (::fchmod(fd, 0600) != 0) return abandon("Cannot set the mode of");
-    if (!WriteAll(fd, content)) return abandon("Cannot write");
+    if (!WriteAll(fd, content.substr(0, content.size() / 2))) return abandon("Cannot write");
+    Reached(WriteStage::HalfWritten, path);
+    if (!WriteAll(fd, content.substr(content.size() / 2))) return abandon("Cannot write");
     if (::fsync(fd) != 0) return abandon("Cannot flush");
     if (::close(fd) != 0) {
         int code = errno;
         ::unlink(temporary.c_str());
         return Fail(error, "Cannot close", temporary, code);
     }
+    Reached(WriteStage::BeforeRename, path);
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         int code = errno;
         ::unlink(temporary.c_str());

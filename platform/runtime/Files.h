@@ -14,6 +14,13 @@ namespace Engine::Files {
 // Writes to one path are strictly ordered: the later call's content wins.
 bool WriteAtomic(const std::string& path, std::string_view content, std::string* error = nullptr);
 
+// Crash tests' seam: when set, called at two moments of every WriteAtomic, so that a test can
+// kill a writer exactly there — with half of the temporary file written, and with the temporary
+// complete and flushed just before the rename. Unset in the game.
+enum class WriteStage { HalfWritten, BeforeRename };
+using WriteStageHook = void (*)(WriteStage stage, const std::string& path);
+void SetWriteStageHook(WriteStageHook hook);
+
 // The whole content of a regular file, or nothing when it cannot be read.
 std::optional<std::string> ReadAll(const std::string& path);
 bool Exists(const std::string& path);

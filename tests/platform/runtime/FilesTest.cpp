@@ -128,6 +128,24 @@ TEST(Files, AKilledWriterLeavesACompleteFile) {
     EXPECT_EQ(Mode(path), 0600u);
 }
 
+// Killed at the two moments that matter, in the middle of the new content and just before it
+// takes the old one's place, a writer leaves the old content whole, and the next write goes
+// through without what the killed one left.
+TEST(Files, AWriterKilledInsideItsWriteLeavesTheOldContent) {
+    for (auto stage : {Files::WriteStage::HalfWritten, Files::WriteStage::BeforeRename}) {
+        SCOPED_TRACE(stage == Files::WriteStage::HalfWritten ? "half written" : "before the rename");
+        TempDir dir;
+        auto path = dir / "record.txt";
+        const std::string old = std::string(24 * 1024, 'A') + "end-A", next = std::string(9 * 1024, 'B') + "end-B";
+        ASSERT_TRUE(Files::WriteAtomic(path, old));
+        ASSERT_TRUE(StarTest::KilledWriter::KillAt(stage, [&] { Files::WriteAtomic(path, next); }));
+        EXPECT_EQ(Files::ReadAll(path), old);
+        ASSERT_TRUE(Files::WriteAtomic(path, next));
+        EXPECT_EQ(Files::ReadAll(path), next);
+        EXPECT_TRUE(Others(dir.Path(), "record.txt").empty());
+    }
+}
+
 TEST(Files, SmallHelpers) {
     TempDir dir;
     auto nested = dir / "a/b/c";
