@@ -82,9 +82,11 @@ TEST(NetResFileNameTest, TheExtensionComesFromThePathsLastSegmentOnlyAndIsPlain)
     for (auto& c : cases) EXPECT_EQ(NetResManager::GetMd5HashFileName(c.url), Md5(c.url) + c.extension) << c.url;
 }
 
+// Named by the whole URL's text after its last ".", this picture would be "<md5>.png/escaped",
+// a file beneath a folder of its own instead of in the cache folder.
 TEST_F(NetResManagerTest, AHostileUrlIsCachedInsideTheCacheFolder) {
     GameRun run(data.Path());
-    std::string hostile = server.Url("/pics/avatar.png") + "?x=/../../../../outside.png/..";
+    std::string hostile = server.Url("/pics/avatar.png") + "?x=/../../../../outside.png/escaped";
     auto texture = run.Load(hostile);
     ASSERT_NE(texture, nullptr);
     fs::path textures = fs::path(ResUtility::GetNetCacheRootPath()) / "Textures";
