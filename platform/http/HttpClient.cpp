@@ -56,6 +56,8 @@ struct Transfer {
     HttpResponse response;
     std::string statusLine;
     NetworkClock::time_point deadline = NetworkClock::time_point::max();
+    std::size_t maxBody = 0;
+    bool bodyTooLarge = false;
     bool done = false;
     detail::Suspended waiter;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -66,7 +68,12 @@ struct Transfer {
     }
 
     static size_t OnBody(char* data, size_t size, size_t count, void* self) {
-        static_cast<Transfer*>(self)->response.body.append(data, size * count);
+        auto* transfer = static_cast<Transfer*>(self);
+        if (transfer->maxBody > 0 && transfer->response.body.size() + size * count > transfer->maxBody) {
+            transfer->bodyTooLarge = true;
+            return 0; // curl ends the transfer with a write error
+        }
+        transfer->response.body.append(data, size * count);
         return size * count;
     }
 
@@ -178,6 +185,7 @@ private:
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>((seconds + 5) * 1000));
         }
 
+        transfer.maxBody = request.maxBodyBytes;
         transfer.body = std::move(request.body);
         if (request.method == "GET" && transfer.body.empty()) {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -210,6 +218,9 @@ private:
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.responseCode);
         if (result == CURLE_OPERATION_TIMEDOUT) {
             Fail(transfer, kTimeoutError);
+        } else if (transfer.bodyTooLarge) {
+            transfer.response.body.clear();
+            Fail(transfer, "Response body too large");
         } else if (result != CURLE_OK) {
             Fail(transfer, transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result));
         } else if (response.responseCode >= 400) {
