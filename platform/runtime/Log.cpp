@@ -57,7 +57,8 @@ void FileLogSink::Open() {
 void FileLogSink::Write(LogType type, std::string_view message) {
     std::lock_guard lock(mutex_);
     if (!file_) return;
-    std::string line = "[" + std::string(LogTypeName(type)) + "] " + std::string(message) + "\n";
+    std::string line;
+    line.append("[").append(LogTypeName(type)).append("] ").append(message).append("\n");
     if (maxBytes_ > 0 && size_ > 0 && size_ + static_cast<long>(line.size()) > maxBytes_) {
         std::fclose(file_);
         ::rename(path_.c_str(), (path_ + ".1").c_str());
