@@ -1,5 +1,6 @@
-"""Two scenes to look at the art in the engine: `star --scene Demo/Stars` (the whole cast on a
-stage, playing "idle") and `star --scene Demo/Kit` (a mock main screen and popup of the kit)."""
+"""Three scenes to look at the art in the engine: `star --scene Demo/Stars` (the whole cast on a
+stage, playing "idle"), `star --scene Demo/Board` (a recruit board of twelve places with their
+glows) and `star --scene Demo/Kit` (a mock main screen and popup of the kit)."""
 
 import canvas
 
@@ -123,5 +124,38 @@ def kit_scene():
     return canvas.json_bytes(scene(children))
 
 
-def files(rows, looks):
-    return {"Demo/Stars.json": stars_scene(rows, looks), "Demo/Kit.json": kit_scene()}
+def board_scene(rows, looks, glow):
+    """Twelve places in four rows of three, each a stage with the glow under its star and a level
+    badge; below them the recruit button with the next star."""
+    by_key = {(r["_level"], r["_sex"]): r for r in rows}
+    C, R = "Common/common", "Recruit/recruit"
+    places = []
+    levels = [1, 2, 3, 5, 8, 9, 12, 14, 17, 21, 26, 30]
+    for i, level in enumerate(levels):
+        look = looks[by_key[(level, i % 2)]["_id"]]
+        x, y = (i % 3 - 1) * 220, 330 - (i // 3) * 200
+        places.append(node(f"StarItem_{i}", at(x, y, 200, 190),
+                           [],
+                           [node("slot_img", at(0, -40, 190, 190), [image(R, "slot_bg")]),
+                            dict(glow, rect=at(0, -54, 200, 90)),
+                            node("roleImg", dict(at(0, -70, 160, 170, pivot=(0.5, 0)), scale=[0.78, 0.78, 1]),
+                                 [{"type": "SkeletonGraphic", "skeletonData": look.path, "startingAnimation": "idle",
+                                   "raycastTarget": False}]),
+                            node("LvImg", at(-62, 70, 80, 40), [image(C, "level_badge", True)],
+                                 [node("LvText", at(10, 2, 56, 36), [label(str(level), 24, "#ffffff")])])]))
+    board = node("Content_tr", at(0, 60, 690, 860), [image(R, "board_bg", True)], places)
+    nxt = looks[by_key[(4, 1)]["_id"]]
+    recruit = node("btnRecruit_tr", at(0, -480, 300, 130), [image(R, "btn_recruit", True)],
+                   [node("nextPet", at(-95, 6, 120, 120), [image(R, "next_frame")],
+                         [node("star", dict(at(0, -46, 100, 100, pivot=(0.5, 0)), scale=[0.5, 0.5, 1]),
+                               [{"type": "SkeletonGraphic", "skeletonData": nxt.path, "startingAnimation": "idle",
+                                 "raycastTarget": False}])]),
+                    node("labelLv_txtpro", at(50, 18, 170, 50), [label("招募 Lv4", 30, "#6a3a10")]),
+                    node("labelSur_txtpro", at(50, -26, 170, 40), [label("剩余 18", 24, "#8a5a20")])])
+    children = [node("background_img", stretch(), [texture("Common/Textures/main_bg")]), board, recruit]
+    return canvas.json_bytes(scene(children))
+
+
+def files(rows, looks, glow):
+    return {"Demo/Stars.json": stars_scene(rows, looks), "Demo/Board.json": board_scene(rows, looks, glow),
+            "Demo/Kit.json": kit_scene()}

@@ -5,8 +5,8 @@ import math
 
 import cairo
 
-from canvas import (alpha, ellipse, ink, outline_of, paint_shape, rgb, rounded_rect, shade, soft_fill,
-                    star_path, tint)
+from canvas import (alpha, ellipse, ink, outline_of, outlined_stroke, paint_shape, rgb, rounded_rect, shade,
+                    soft_fill, star_path, tint)
 from kit import sprite, WHITE, GOLD, INK, GREY
 
 
@@ -362,22 +362,12 @@ def tab_recruit(ctx, s, c):
 
 def tab_train(ctx, s, c):
     """A microphone on a stand: practice makes fans."""
-    ctx.new_path()
-    ctx.move_to(s * 0.5, s * 0.5)
-    ctx.line_to(s * 0.5, s * 0.86)
-    ctx.move_to(s * 0.32, s * 0.88)
-    ctx.line_to(s * 0.68, s * 0.88)
-    ctx.set_line_width(s * 0.11)
-    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
-    ctx.set_source_rgba(*outline_of(c[0]))
-    ctx.stroke()
-    ctx.move_to(s * 0.5, s * 0.5)
-    ctx.line_to(s * 0.5, s * 0.86)
-    ctx.move_to(s * 0.32, s * 0.88)
-    ctx.line_to(s * 0.68, s * 0.88)
-    ctx.set_line_width(s * 0.05)
-    ctx.set_source_rgba(*c[0])
-    ctx.stroke()
+    def stand(k):
+        k.move_to(s * 0.5, s * 0.5)
+        k.line_to(s * 0.5, s * 0.86)
+        k.move_to(s * 0.32, s * 0.88)
+        k.line_to(s * 0.68, s * 0.88)
+    outlined_stroke(ctx, stand, s * 0.05, c[0])
     paint_shape(ctx, lambda k: rounded_rect(k, s * 0.3, s * 0.08, s * 0.4, s * 0.5, s * 0.2), c[1], s * 0.08, s * 0.58, width=3)
     ctx.set_source_rgba(*alpha(shade(c[1], 0.4), 0.7))
     ctx.set_line_width(2)

@@ -222,12 +222,21 @@ def effect_score(name):
 # ---------------------------------------------------------------------------------------------
 
 
+def _run(command):
+    try:
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    except FileNotFoundError:
+        raise SystemExit(f"{command[0]} is missing: run scripts/install-deps.sh (scripts/packages.txt)") from None
+
+
 def _render(score, work, name, gain):
     mid = os.path.join(work, name + ".mid")
     wav = os.path.join(work, name + ".wav")
     score.save(mid)
-    subprocess.run(["fluidsynth", "-ni", "-q", "-C", "0", "-R", "1", "-g", str(gain), "-r", str(RATE), "-T", "wav",
-                    "-O", "s16", "-F", wav, SOUND_FONT, mid], check=True, stdout=subprocess.DEVNULL)
+    if not os.path.exists(SOUND_FONT):
+        raise SystemExit(f"{SOUND_FONT} is missing: install fluid-soundfont-gm (scripts/install-deps.sh)")
+    _run(["fluidsynth", "-ni", "-q", "-C", "0", "-R", "1", "-g", str(gain), "-r", str(RATE), "-T", "wav", "-O", "s16",
+          "-F", wav, SOUND_FONT, mid])
     with wave.open(wav, "rb") as f:
         if f.getnchannels() != 2 or f.getsampwidth() != 2 or f.getframerate() != RATE:
             raise RuntimeError(f"fluidsynth wrote {name} in an unexpected format")
@@ -249,7 +258,7 @@ def _encode(samples, work, name, quality):
     ogg = os.path.join(work, name + ".ogg")
     _write_wav(wav, samples)
     # a fixed stream serial number keeps the file the same from run to run
-    subprocess.run(["oggenc", "-Q", "-q", str(quality), "--serial", "1802", "-o", ogg, wav], check=True)
+    _run(["oggenc", "-Q", "-q", str(quality), "--serial", "1802", "-o", ogg, wav])
     with open(ogg, "rb") as f:
         return f.read()
 
