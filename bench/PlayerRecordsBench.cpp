@@ -1,6 +1,6 @@
 // The player's game record at its busiest: a full board (12 stars) and all 30 levels unlocked.
-// The income tick changes Money about once a second, and every change rewrites the whole record;
-// the start of the game loads all five records.
+// A plain change of Money rewrites the whole record at once; the income tick pays every level and
+// hands the record to the background writer; the start of the game loads all five records.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,7 +11,9 @@
 #include <string>
 
 #include "framework/core/Ossel.h"
+#include "framework/data/RecordWriter.h"
 #include "game/data/LocalStorage.h"
+#include "game/roster/TrainServer.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
@@ -57,13 +59,22 @@ void FillRoster(Star::Data::PlayerInfoData& info) {
     info.Money() = Engine::BigInteger::Parse("123456789012345678901234567890");
 }
 
-void MoneyTick(benchmark::State& state, const fs::path& parent) {
-    Device device(parent);
+// A running game on a device under `parent` with the busiest record.
+struct BusyGame {
+    explicit BusyGame(const fs::path& parent) : device(parent) {
+        device.Start();
+        FillRoster(info());
+    }
+    Star::Data::PlayerInfoData& info() { return LocalStorage::Instance()->PlayerInfoData(); }
+
+    Device device;
     Engine::FakeTimeRuntime rt;
-    Engine::LogCapture quiet(true);
-    device.Start();
-    auto& info = LocalStorage::Instance()->PlayerInfoData();
-    FillRoster(info);
+    Engine::LogCapture quiet{true};
+};
+
+void MoneyTick(benchmark::State& state, const fs::path& parent) {
+    BusyGame game(parent);
+    auto& info = game.info();
     const Engine::BigInteger payout = Engine::BigInteger::Parse("98765432109876543210");
     for (auto _ : state) info.Money() = info.Money().Value() + payout;
 }
@@ -75,6 +86,30 @@ BENCHMARK(BM_MoneyTickSavesThePlayerRecord)->Unit(benchmark::kMicrosecond);
 // On a memory file system: the cost of the record's own work.
 void BM_MoneyTickSavesThePlayerRecordInMemory(benchmark::State& state) { MoneyTick(state, "/dev/shm"); }
 BENCHMARK(BM_MoneyTickSavesThePlayerRecordInMemory)->Unit(benchmark::kMicrosecond);
+
+// One second of the income service on the busiest record: 30 levels paid every second under 40
+// investments, Money raised once and the record handed to the background writer. Measured: the
+// frame's time on the main thread, with the record's save text; the background write (its file
+// sync) is waited for outside the measurement.
+void IncomeTick(benchmark::State& state, const fs::path& parent) {
+    BusyGame game(parent);
+    auto& info = game.info();
+    for (int level = 1; level <= 30; ++level) info.UpdatePetProfitSpeed(level, 1);
+    auto& invest = LocalStorage::Instance()->InvestData();
+    for (int id = 1; id <= 40; ++id)
+        invest.AddBuffer(Star::Data::SpeedBuffer::Create(id, id % 4 == 0 ? 0 : id % 30 + 1, 2), id == 40);
+    Star::TrainServer::Instance()->Init();
+    for (auto _ : state) {
+        game.rt.RunFrames(1, 1.0);
+        state.PauseTiming();
+        OFramework::Data::SaveQueue::Current().Flush();
+        state.ResumeTiming();
+    }
+}
+void BM_IncomeTick(benchmark::State& state) { IncomeTick(state, fs::temp_directory_path()); }
+BENCHMARK(BM_IncomeTick)->Unit(benchmark::kMicrosecond);
+void BM_IncomeTickInMemory(benchmark::State& state) { IncomeTick(state, "/dev/shm"); }
+BENCHMARK(BM_IncomeTickInMemory)->Unit(benchmark::kMicrosecond);
 
 // A start of the game: a fresh engine whose LocalStorage loads the five records.
 void BM_LocalStorageStart(benchmark::State& state) {

@@ -26,8 +26,16 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE / "art"))
 
+try:
+    import cairo  # noqa: E402,F401
+    import mido  # noqa: E402,F401
+    import PIL  # noqa: E402,F401
+except ImportError as missing:
+    sys.exit(f"gen_art.py needs {missing.name}: run scripts/install-deps.sh (scripts/packages.txt)")
+
 import canvas  # noqa: E402
 import cast  # noqa: E402
+import demo  # noqa: E402
 import sheets  # noqa: E402
 import sound  # noqa: E402
 import stars  # noqa: E402
@@ -63,6 +71,10 @@ def build_stars(rows, looks):
         for path, data in atlas.build().items():
             files[KEYED + path] = data
     return files
+
+
+def glow_layout_root():
+    return json.loads(glow_layout()[KEYED + GLOW + ".json"])["root"]
 
 
 def glow_layout():
@@ -117,6 +129,8 @@ def build(only=None):
         ui_files, atlases = build_ui()
         files.update(ui_files)
         files["docs/art-ui.png"] = sheets.kit_sheet(atlases)
+        for path, data in demo.files(rows, looks, glow_layout_root()).items():
+            files[KEYED + path] = data
     if only in (None, "sound"):
         for path, data in sound.build().items():
             files[KEYED + path] = data

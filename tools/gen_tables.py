@@ -548,15 +548,17 @@ def check_worth(by_level, worth, errors):
                                   % (upper["_id"], state, mine, LEVEL_WORTH, lower["_id"], below))
 
 
-def coverable(tags, by_level, max_level):
-    """Some four stars of different levels up to max_level (one star per level, of either sex, as
-    a player's unlocked stars are) together carry every tag."""
-    choices = [by_level.get(level, []) for level in range(1, max_level + 1)]
-    for levels_ in itertools.combinations(choices, 4):
-        for cast in itertools.product(*levels_):
-            if set(tags) <= set().union(*(row["_flags"] for row in cast)):
-                return True
-    return False
+def uncastable_choice(tags, by_level, max_level):
+    """The first choice of sexes, one star per level 1 to max_level as a player signs them, from
+    which no four stars together carry every tag; None when every choice can cast the film. A
+    player's unlocked stars are one per level, of the sex signed, so the film must be castable
+    whichever sexes were signed."""
+    levels = [by_level.get(level, []) for level in range(1, max_level + 1)]
+    for signed in itertools.product(*levels):
+        if not any(set(tags) <= set().union(*(row["_flags"] for row in cast))
+                   for cast in itertools.combinations(signed, 4)):
+            return signed
+    return None
 
 
 def check_films(films, by_level, errors):
@@ -564,9 +566,10 @@ def check_films(films, by_level, errors):
         tags = row["_flags"]
         if not 1 <= len(tags) <= 5 or len(set(tags)) != len(tags) or not set(tags) <= set(texts.GENRES):
             errors.append("film %d: needs 1 to 5 different tags of the genre pool" % row["_id"])
-        elif not coverable(tags, by_level, FILM_TAB_LEVEL):
-            errors.append("film %d: no four stars of levels 1 to %d cover %s"
-                          % (row["_id"], FILM_TAB_LEVEL, "/".join(tags)))
+        elif (signed := uncastable_choice(tags, by_level, FILM_TAB_LEVEL)) is not None:
+            sexes = "".join("M" if star["_sex"] == MALE else "F" for star in signed)
+            errors.append("film %d: a player who signed %s at levels 1 to %d cannot cast %s"
+                          % (row["_id"], sexes, FILM_TAB_LEVEL, "/".join(tags)))
         if not row["_filmName"] or not row["_script"]:
             errors.append("film %d: needs a title and a synopsis" % row["_id"])
 

@@ -65,12 +65,20 @@ def drop_female(a):
 
 
 def uncoverable_film(a):
-    # Of the stars up to level 8 only two men (levels 4 and 7) act in war films.
+    # No star up to level 8 acts in war films any more.
     for star in rows(a, "OriginalAttribute"):
         if star["_level"] <= 8 and "战争" in star["_flags"]:
             star["_flags"] = [t if t != "战争" else "喜剧" for t in star["_flags"]]
             star["_flags"] = list(dict.fromkeys(star["_flags"]))
     rows(a, "EconomyCfg")[0]["_flags"] = ["战争", "爱情"]
+
+
+def film_for_some_sexes_only(a):
+    # The level-5 man loses his romance: a player who signed only men cannot cast a love story,
+    # though most choices still can.
+    star = next(r for r in rows(a, "OriginalAttribute") if r["_id"] == g.star_id(5, g.MALE))
+    star["_flags"] = [t if t != "爱情" else "古装" for t in star["_flags"]]
+    rows(a, "EconomyCfg")[0]["_flags"] = ["爱情"]
 
 
 def unknown_tag(a):
@@ -136,7 +144,8 @@ CASES = (
     ("a step that buys nothing", idle_step, "step 40 does not raise the income"),
     ("a level earns barely more than the one below", poor_level, "less than 11/5 times"),
     ("a level has only one sex", drop_female, "needs one male and one female"),
-    ("a film no early cast can shoot", uncoverable_film, "no four stars of levels 1 to 8"),
+    ("a film no early cast can shoot", uncoverable_film, "film 101: a player who signed MMMMMMMM at levels 1 to 8 cannot"),
+    ("a film only some sexes can shoot", film_for_some_sexes_only, "film 101: a player who signed MMMMMMMM at levels 1 to 8 cannot cast 爱情"),
     ("a tag outside the genre pool", unknown_tag, "tags of the genre pool"),
     ("two tasks share a key", duplicate_task_key, "key 4 is used twice"),
     ("more tasks than mask bits", too_many_tasks, "the claimed-task mask holds 32"),

@@ -7,6 +7,7 @@
 #include "framework/pages/PageUtility.h"
 #include "framework/res/ResManagerBase.h"
 #include "platform/assets/Asset.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
@@ -20,6 +21,12 @@ namespace OFramework::Page {
 OSSEL_REGISTER_TYPE(PageManager, "OFramework.Page.PageManager");
 
 namespace {
+
+// The error of an open whose template does not load: it is missing, or what the file is instead.
+std::runtime_error NoTemplate(const std::string& pagePath, bool keyed) {
+    std::string why = Engine::AssetDatabase::Current().WhyNoLayout(pagePath, keyed, false);
+    return std::runtime_error("Page template " + pagePath + (why == "not found" ? " is not found" : " " + why));
+}
 
 using PageList = std::vector<Engine::WeakRef<PageBase>>;
 
@@ -119,6 +126,7 @@ Engine::Task<PageBase*> PageManager::OpenPage(std::string pagePath, Engine::Node
         ODebug::LogWarning("Page {0} is not opened: its parent went while the template loaded", name);
         co_return nullptr;
     }
+    if (!layout || layout->IsScene()) throw NoTemplate(pagePath, true);
     co_return FromTemplate(name, pagePath, layout.get(), parent.Get(), values, filter);
 }
 
@@ -127,6 +135,7 @@ PageBase* PageManager::OpenPageSyncByPath(const std::string& pagePath, Engine::N
     std::string name = GetPageName(pagePath);
     if (PageBase* cached = TakeCached(name, pageParent, filter)) return Present(name, cached, pageParent, values);
     auto layout = Res::ResManagerBase::Require().LoadSync<Engine::LayoutAsset>(pagePath);
+    if (!layout || layout->IsScene()) throw NoTemplate(pagePath, false);
     return FromTemplate(name, pagePath, layout.get(), pageParent, values, filter);
 }
 

@@ -118,18 +118,19 @@ bool RecruitUtils::CombinePets(const Pet* _pet) {
 void RecruitUtils::CheckBeginPoint() {
     auto* info = Info();
     if (!info) return;
-    const auto waiting = PendingSigns(); // a copy: handlers may sign at once
+    RecruitUtils& self = Require();
+    const auto waiting = self.PendingSigns(); // a copy: handlers may sign at once
     if (!waiting.empty()) {
         for (const CombineData& pick : waiting) {
             // A game ended while signing the first of two picks of a level: the level's star
             // is chosen already.
-            const auto* row = info->IsExistedLevelPet(pick._level) ? GetCfgItem(pick._level, info->GetPetSex(pick._level)) : nullptr;
-            if (row) SignStar(*row, pick._pos);
+            const auto* row = info->IsExistedLevelPet(pick._level) ? self.GetCfgItem(pick._level, info->GetPetSex(pick._level)) : nullptr;
+            if (row) self.SignStar(*row, pick._pos);
             else MsgMgr::Instance()->SendMsg(eMsg::ePopPetSelectUI, pick);
         }
         return;
     }
-    if (info->PetsDic().Empty()) RequestSign(CombineData{1, 0});
+    if (info->PetsDic().Empty()) self.RequestSign(CombineData{1, 0});
 }
 
 std::int32_t RecruitUtils::GetEmptyPosIndex() const {

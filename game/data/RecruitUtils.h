@@ -50,7 +50,7 @@ public:
     // At the start of the main page: asks again for every pick still waiting (a pick of a level
     // chosen meanwhile gets that level's star at once), or, on an empty board, for a level-1
     // star at place 0.
-    void CheckBeginPoint();
+    static void CheckBeginPoint();
     // The lowest place 0 to 11 without a star; -1 when all 12 hold one.
     std::int32_t GetEmptyPosIndex() const;
 

@@ -18,25 +18,41 @@ using OFramework::ODebug;
 
 namespace {
 
-// The engine's loaded atlases, and per image the number of the last picture it was asked for.
+using AtlasPtr = std::shared_ptr<const Engine::SpriteAtlas>;
+
+// The engine's atlases, each loaded once (pictures asked for while it loads wait for the same
+// load), and per image the number of the last picture it was asked for.
 struct SpriteLoads {
-    std::map<std::string, std::shared_ptr<const Engine::SpriteAtlas>, std::less<>> atlases;
+    std::map<std::string, Engine::TaskCompletionSource<AtlasPtr>, std::less<>> atlases;
     std::unordered_map<const Engine::Image*, std::uint64_t> latest;
     std::uint64_t requests = 0;
+    Engine::Lifetime lifetime; // the loads end with the engine
 };
 
 SpriteLoads& Loads() { return Engine::Runtime::Current().Service<SpriteLoads>(); }
 
+// A load that finds nothing is forgotten, so the next picture of that atlas tries again.
+Engine::Task<void> LoadAtlas(std::string atlas, Engine::TaskCompletionSource<AtlasPtr> done) {
+    auto load = OFramework::Ossel::LoadAsync<Engine::SpriteAtlas>(atlas);
+    AtlasPtr loaded = co_await load;
+    if (!loaded) Loads().atlases.erase(atlas);
+    done.TrySetResult(std::move(loaded));
+}
+
+Engine::Task<AtlasPtr> Atlas(const std::string& atlas) {
+    auto& loads = Loads();
+    auto it = loads.atlases.find(atlas);
+    if (it == loads.atlases.end()) {
+        it = loads.atlases.emplace(atlas, Engine::TaskCompletionSource<AtlasPtr>()).first;
+        LoadAtlas(atlas, it->second).Forget(loads.lifetime.Token());
+    }
+    return it->second.GetTask();
+}
+
 Engine::Task<void> ShowSprite(Engine::WeakRef<Engine::Image> image, std::string atlas, std::string name,
                               std::uint64_t request) {
-    std::shared_ptr<const Engine::SpriteAtlas> loaded;
-    if (auto it = Loads().atlases.find(atlas); it != Loads().atlases.end()) {
-        loaded = it->second;
-    } else {
-        auto load = OFramework::Ossel::LoadAsync<Engine::SpriteAtlas>(atlas);
-        loaded = co_await load;
-        if (loaded) Loads().atlases.emplace(atlas, loaded);
-    }
+    auto load = Atlas(atlas);
+    AtlasPtr loaded = co_await load;
     auto& latest = Loads().latest;
     auto mine = latest.find(image.Get());
     if (!image || mine == latest.end() || mine->second != request) co_return; // a later picture was asked for

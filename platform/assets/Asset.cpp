@@ -30,16 +30,31 @@ Asset::Asset(std::string path, std::string filePath) : path_(std::move(path)), f
     name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }
 
-TextAsset::TextAsset(std::string path, std::string filePath, std::string text, std::shared_ptr<const Json> json)
-    : Asset(std::move(path), std::move(filePath)), text_(std::move(text)), json_(std::move(json)) {}
+TextAsset::TextAsset(std::string path, std::string filePath, std::string text, std::shared_ptr<const Json> json,
+                     std::string parseError)
+    : Asset(std::move(path), std::move(filePath)), text_(std::move(text)), json_(std::move(json)),
+      parseError_(std::move(parseError)) {}
 
 bool LayoutAsset::IsScene() const { return Data() && Data()->value("kind", "") == "scene"; }
 
 Node* LayoutAsset::Instantiate(Node* parent) const {
     if (!Data() || IsScene()) return nullptr;
     auto root = Data()->find("root");
-    if (root == Data()->end()) return nullptr;
+    if (root == Data()->end()) {
+        Layouts::LogWarning(Path(), FilePath() + " has no \"root\" node");
+        return nullptr;
+    }
     return Layouts::Instantiate(Document(), *root, parent, Path());
+}
+
+std::string WhyNotALayout(const Asset& asset, bool scene) {
+    auto* text = dynamic_cast<const TextAsset*>(&asset);
+    if (text && !text->ParseError().empty()) return asset.FilePath() + ": " + text->ParseError();
+    if (auto* layout = dynamic_cast<const LayoutAsset*>(&asset)) {
+        if (layout->IsScene() && !scene) return asset.FilePath() + " is a scene, not a layout";
+        if (!layout->IsScene() && scene) return asset.FilePath() + " is a layout, not a scene";
+    }
+    return asset.FilePath() + " is not a layout object";
 }
 
 Rect Sprite::UV() const {

@@ -45,15 +45,20 @@ private:
 // Text, and its JSON when the text is JSON (settings, tables, any data asset).
 class TextAsset : public Asset {
 public:
-    TextAsset(std::string path, std::string filePath, std::string text, std::shared_ptr<const Json> json);
+    TextAsset(std::string path, std::string filePath, std::string text, std::shared_ptr<const Json> json,
+              std::string parseError = {});
     const std::string& Text() const { return text_; }
     // The parsed JSON, or null when the text is not JSON.
     const Json* Data() const { return json_.get(); }
     const std::shared_ptr<const Json>& Document() const { return json_; }
+    // Why a .json file's text did not parse ("parse error at line 2, column 1: ..."); empty
+    // when it did, or when the file is not meant as JSON.
+    const std::string& ParseError() const { return parseError_; }
 
 private:
     std::string text_;
     std::shared_ptr<const Json> json_;
+    std::string parseError_;
 };
 
 // A JSON node tree: a template ("kind": "layout", the tree in "root") or a scene ("kind":
@@ -65,6 +70,11 @@ public:
     // Instantiates the template's root under `parent` (a root of the active scene when null).
     Node* Instantiate(Node* parent = nullptr) const;
 };
+
+// Why `asset`, found where a layout (a scene when `scene`) was looked for, is none: "<file>:
+// parse error at line 2, column 1: ...", "<file>: it nests deeper than 512 levels", "<file> is
+// not a layout object", "<file> is a layout, not a scene".
+std::string WhyNotALayout(const Asset& asset, bool scene);
 
 struct Sprite {
     std::string name;

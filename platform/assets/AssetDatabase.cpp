@@ -102,10 +102,11 @@ std::shared_ptr<Asset> LoadAtlas(const std::string& path, const fs::path& file, 
 }
 
 std::shared_ptr<Asset> LoadJson(const std::string& path, const fs::path& file, std::string bytes) {
-    auto json = ParseJson(bytes);
+    std::string error;
+    auto json = ParseJson(bytes, &error);
     if (!json) {
-        Debug::LogWarning("Asset " + path + ": " + file.filename().string() + " is not valid JSON; kept as text");
-        return std::make_shared<TextAsset>(path, file.string(), std::move(bytes), nullptr);
+        Debug::LogWarning("Asset " + path + ": " + file.string() + " is not valid JSON (" + error + "); kept as text");
+        return std::make_shared<TextAsset>(path, file.string(), std::move(bytes), nullptr, std::move(error));
     }
     auto document = std::make_shared<const Json>(std::move(*json));
     auto kindMember = document->find("kind"); // end() for anything but an object
@@ -218,6 +219,13 @@ std::vector<std::shared_ptr<Asset>> AssetDatabase::LoadAllResources(const std::s
 
 std::shared_ptr<Asset> AssetDatabase::FindKeyed(const std::string& key, const Accept& accept) {
     return Resolve(root_ / "keyed", key, accept, keyedFiles_);
+}
+
+std::string AssetDatabase::WhyNoLayout(const std::string& path, bool keyed, bool scene) {
+    // Text and data files only: an atlas or a picture of the same name is not what was meant.
+    auto isText = [](const Asset& a) { return dynamic_cast<const TextAsset*>(&a) != nullptr; };
+    auto found = keyed ? FindKeyed(path, isText) : LoadResource(path, isText);
+    return found ? "cannot be read: " + WhyNotALayout(*found, scene) : "not found";
 }
 
 std::shared_ptr<Asset> AssetDatabase::LoadKeyed(const std::string& key, const Accept& accept) {

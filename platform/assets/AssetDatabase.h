@@ -58,6 +58,10 @@ public:
     // (FindKeyed) first, then a built-in resource; null when there is none.
     std::shared_ptr<Asset> FindForLayout(const std::string& path, const Accept& accept);
     std::shared_ptr<SpriteAtlas> FindAtlas(const std::string& path);
+    // Why no layout (a scene when `scene`) loads from `path` among the keyed assets or the
+    // built-in resources: "not found", or "cannot be read: " and what the file there is instead
+    // (WhyNotALayout).
+    std::string WhyNoLayout(const std::string& path, bool keyed, bool scene);
 
     // Reads one file as the asset its extension says.
     static std::shared_ptr<Asset> LoadFile(const std::string& path, const std::filesystem::path& file);

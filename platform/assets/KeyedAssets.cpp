@@ -24,7 +24,7 @@ Task<std::shared_ptr<const Json>> LoadSceneLayout(std::string key) {
     co_await NextFrame();
     auto asset = AssetDatabase::Current().FindKeyed(key, IsLayout(true));
     if (!asset) {
-        Debug::LogError("Keyed scene \"" + key + "\" not found");
+        Debug::LogError("Keyed scene \"" + key + "\" " + AssetDatabase::Current().WhyNoLayout(key, true, true));
         co_return nullptr;
     }
     co_return std::static_pointer_cast<LayoutAsset>(asset)->Document();
@@ -71,7 +71,7 @@ Task<Node*> KeyedAssets::InstantiateAsync(std::string key, WeakRef<Node> parent)
     co_await NextFrame();
     auto layout = std::static_pointer_cast<LayoutAsset>(AssetDatabase::Current().FindKeyed(key, IsLayout(false)));
     if (!layout) {
-        Debug::LogError("Keyed layout \"" + key + "\" not found");
+        Debug::LogError("Keyed layout \"" + key + "\" " + AssetDatabase::Current().WhyNoLayout(key, true, false));
         co_return nullptr;
     }
     if (hadParent && !parent) co_return nullptr; // the parent went while the layout loaded

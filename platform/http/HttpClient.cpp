@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <coroutine>
-#include <limits>
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Resume.h"
+#include "platform/runtime/Text.h"
 
 namespace Engine::Http {
 namespace {
@@ -19,17 +20,9 @@ namespace {
 constexpr int kNetworkOrder = -250;
 constexpr const char* kTimeoutError = "Request timeout";
 
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
+// Time-outs are network time: the monotonic clock, whatever clock the engine's frames run on (a
+// fake clock can run minutes of frames in a second of the server's time).
+using NetworkClock = std::chrono::steady_clock;
 
 // A header that cannot smuggle a second line or header into the request.
 bool IsSafeHeader(const std::string& name, const std::string& value) {
@@ -51,7 +44,9 @@ struct Transfer {
     std::string body;
     HttpResponse response;
     std::string statusLine;
-    double deadline = std::numeric_limits<double>::infinity();
+    NetworkClock::time_point deadline = NetworkClock::time_point::max();
+    std::size_t maxBody = 0;
+    bool bodyTooLarge = false;
     bool done = false;
     detail::Suspended waiter;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -62,7 +57,12 @@ struct Transfer {
     }
 
     static size_t OnBody(char* data, size_t size, size_t count, void* self) {
-        static_cast<Transfer*>(self)->response.body.append(data, size * count);
+        auto* transfer = static_cast<Transfer*>(self);
+        if (transfer->maxBody > 0 && transfer->response.body.size() + size * count > transfer->maxBody) {
+            transfer->bodyTooLarge = true;
+            return 0; // curl ends the transfer with a write error
+        }
+        transfer->response.body.append(data, size * count);
         return size * count;
     }
 
@@ -72,10 +72,10 @@ struct Transfer {
         std::string_view line(data, size * count);
         if (line.starts_with("HTTP/")) {
             transfer->response.headers.clear();
-            transfer->statusLine = std::string(Trim(line));
+            transfer->statusLine = std::string(Text::Trim(line));
         } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-            transfer->response.headers.emplace_back(std::string(Trim(line.substr(0, colon))),
-                                                    std::string(Trim(line.substr(colon + 1))));
+            transfer->response.headers.emplace_back(std::string(Text::Trim(line.substr(0, colon))),
+                                                    std::string(Text::Trim(line.substr(colon + 1))));
         }
         return size * count;
     }
@@ -83,7 +83,7 @@ struct Transfer {
 
 class HttpClient::Core {
 public:
-    explicit Core(IClock& clock) : clock_(clock) {
+    Core() {
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         multi_ = curl_multi_init();
@@ -129,7 +129,7 @@ public:
             finished.push_back(it->second);
             Complete(*it->second, message->data.result);
         }
-        double now = clock_.RealtimeSinceStartup();
+        auto now = NetworkClock::now();
         for (auto& [easy, transfer] : active_)
             if (now >= transfer->deadline) finished.push_back(transfer);
         for (auto& transfer : finished)
@@ -140,6 +140,7 @@ public:
     }
 
     size_t InFlight() const { return active_.size(); }
+    void SetAuthorities(std::string pemFile) { authorities_ = std::move(pemFile); }
 
     bool Wait(int maxMilliseconds) {
         if (active_.empty()) return false;
@@ -153,24 +154,27 @@ private:
         CURL* easy = transfer.easy;
         curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
+        // Redirects are never followed: a 307/308 would send the body again, perhaps over plain
+        // http. A redirect is an error naming its target.
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!authorities_.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, authorities_.c_str());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
         if (request.timeoutSeconds > 0) {
-            transfer.deadline = clock_.RealtimeSinceStartup() + request.timeoutSeconds;
-            // The engine's clock decides; curl's own limit only catches a clock that stands still.
-            double safety = std::min(request.timeoutSeconds * 2 + 10, 86400.0);
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(safety * 1000));
+            double seconds = std::min(request.timeoutSeconds, 86400.0);
+            transfer.deadline = NetworkClock::now() + std::chrono::duration_cast<NetworkClock::duration>(std::chrono::duration<double>(seconds));
+            // The deadline decides at the next frame; curl's own limit, a little later, only
+            // catches frames that stopped running.
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>((seconds + 5) * 1000));
         }
 
+        transfer.maxBody = request.maxBodyBytes;
         transfer.body = std::move(request.body);
         if (request.method == "GET" && transfer.body.empty()) {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -203,8 +207,17 @@ private:
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.responseCode);
         if (result == CURLE_OPERATION_TIMEDOUT) {
             Fail(transfer, kTimeoutError);
+        } else if (transfer.bodyTooLarge) {
+            transfer.response.body.clear();
+            Fail(transfer, "Response body too large");
         } else if (result != CURLE_OK) {
             Fail(transfer, transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result));
+        } else if (response.responseCode >= 300 && response.responseCode < 400) {
+            char* target = nullptr;
+            curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &target);
+            const std::string location = target ? target : response.Header("Location");
+            Fail(transfer, "Redirect not followed: " + std::to_string(response.responseCode) + " to " +
+                               (location.empty() ? std::string("(no target)") : location));
         } else if (response.responseCode >= 400) {
             response.isHttpError = true;
             response.error = transfer.statusLine;
@@ -223,8 +236,8 @@ private:
         if (active_.erase(transfer.easy) > 0) curl_multi_remove_handle(multi_, transfer.easy);
     }
 
-    IClock& clock_;
     CURLM* multi_ = nullptr;
+    std::string authorities_;
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;
 };
 
@@ -261,11 +274,11 @@ Task<HttpResponse> AwaitTransfer(std::weak_ptr<HttpClient::Core> core, std::shar
 
 std::string HttpResponse::Header(std::string_view name) const {
     for (const auto& [key, value] : headers)
-        if (SameText(key, name)) return value;
+        if (Text::EqualsIgnoreCase(key, name)) return value;
     return {};
 }
 
-HttpClient::HttpClient() : core_(std::make_shared<Core>(Runtime::Current().Clock())) {
+HttpClient::HttpClient() : core_(std::make_shared<Core>()) {
     pump_ = Runtime::Current().Loop().AddCallback(
         PlayerLoopTiming::Update, [core = core_.get()] { core->Pump(); }, kNetworkOrder);
 }
@@ -295,6 +308,8 @@ Task<HttpResponse> HttpClient::Post(std::string url, std::string body, std::stri
     request.timeoutSeconds = timeoutSeconds;
     return Send(std::move(request));
 }
+
+void HttpClient::SetCertificateAuthorities(std::string pemFile) { core_->SetAuthorities(std::move(pemFile)); }
 
 size_t HttpClient::InFlight() const { return core_->InFlight(); }
 

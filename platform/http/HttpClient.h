@@ -20,15 +20,20 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    // Measured on the running engine's real-time clock; 0 or less waits for ever.
+    // Measured on the monotonic clock in every clock mode (never on the engine's fake clock);
+    // 0 or less waits for ever.
     double timeoutSeconds = 30;
+    // A body longer than this ends the transfer with the network error "Response body too
+    // large"; 0 takes any length.
+    std::size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {
     long responseCode = 0;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
-    // A transport failure (refused, DNS, time-out, TLS, unsupported address); `error` says which.
+    // A transport failure (refused, DNS, time-out, TLS, unsupported address, a redirect, which is
+    // never followed); `error` says which.
     bool isNetworkError = false;
     // The server answered with a status of 400 or more; the body is still delivered.
     bool isHttpError = false;
@@ -52,6 +57,11 @@ public:
     Task<HttpResponse> Send(HttpRequest request);
     Task<HttpResponse> Get(std::string url, double timeoutSeconds = 30);
     Task<HttpResponse> Post(std::string url, std::string body, std::string contentType, double timeoutSeconds = 30);
+
+    // TLS peers of the requests started from now on are verified against the certificates in
+    // this PEM file (a private back end's authority) instead of the system's; "" restores the
+    // system's. Verification itself always stays on.
+    void SetCertificateAuthorities(std::string pemFile);
 
     // Requests started and not yet finished.
     size_t InFlight() const;

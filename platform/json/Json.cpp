@@ -32,13 +32,17 @@ int NestingDepth(std::string_view text, int limit) {
 
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
     if (NestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) {
-        if (error) *error = "JSON text nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        if (error) *error = "it nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
         return std::nullopt;
     }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const std::exception& e) {
-        if (error) *error = e.what();
+        // "[json.exception.parse_error.101] parse error at line 2, column 1: ..." without the
+        // library's tag: the position and what was wrong there.
+        std::string_view what = e.what();
+        if (what.starts_with("[json.exception.") && what.find("] ") != std::string_view::npos) what.remove_prefix(what.find("] ") + 2);
+        if (error) *error = what;
         return std::nullopt;
     }
 }

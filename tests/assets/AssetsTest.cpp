@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/Layout.h"
 #include "platform/scene/Node.h"
+#include "platform/sdl/MixerAudioOutput.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/Shell.h"
 #include "tests/support/SdlDummyDrivers.h"
 #include "tests/support/TempDir.h"
@@ -159,6 +163,17 @@ TEST_F(GeneratedAssets, TheMusicLoopsForAMinuteAndTheEffectsAreShort) {
     }
 }
 
+TEST_F(GeneratedAssets, EveryClipDecodesThroughTheMixer) {
+    SdlLibrary sdl{SDL_INIT_AUDIO};
+    auto mixer = MixerAudioOutput::Open();
+    ASSERT_NE(mixer, nullptr);
+    for (const char* name : {"bgm", "click", "merge", "recruit", "coin", "reward", "levelup", "withdraw", "unlock", "denied"}) {
+        auto clip = Load<AudioClip>(std::string("Common/Audio/") + name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_TRUE(mixer->LoadAudioData(*clip)) << name;
+    }
+}
+
 TEST_F(GeneratedAssets, TheGlowUnderABoardStarBuildsWithItsSpritesAndClip) {
     LogCapture log(true);
     auto layout = Load<LayoutAsset>("Recruit/work/Prafab/star");
@@ -171,6 +186,52 @@ TEST_F(GeneratedAssets, TheGlowUnderABoardStarBuildsWithItsSpritesAndClip) {
     EXPECT_EQ(log.Count(LogType::Warning) + log.Count(LogType::Error), 0u);
     Node::Destroy(glow);
     runtime.RunFrames(1);
+}
+
+// Every picture, skeleton and clip that a layout or scene under assets/keyed names, found by
+// walking the files: a screen that names a sprite the kit lacks would show nothing there.
+void CollectReferences(const nlohmann::json& node, const std::string& where, std::vector<std::pair<std::string, std::string>>& out) {
+    const std::string path = where + "/" + node.value("name", std::string("?"));
+    for (const auto& c : node.value("components", nlohmann::json::array())) {
+        const std::string type = c.value("type", std::string());
+        if (type == "Image" && c.contains("sprite")) {
+            const auto& sprite = c.at("sprite");
+            out.push_back({path, sprite.is_string() ? "texture " + sprite.get<std::string>()
+                                                    : "sprite " + sprite.value("atlas", std::string()) + " " +
+                                                          sprite.value("name", std::string())});
+        }
+        if (type == "SkeletonGraphic" && c.contains("skeletonData"))
+            out.push_back({path, "skeleton " + c.at("skeletonData").get<std::string>()});
+        if (type == "Animation" && c.contains("clip")) out.push_back({path, "clip " + c.at("clip").get<std::string>()});
+    }
+    for (const auto& child : node.value("children", nlohmann::json::array())) CollectReferences(child, path, out);
+}
+
+TEST_F(GeneratedAssets, EveryPictureSkeletonAndClipALayoutNamesExists) {
+    int layouts = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(StarTest::SourceDir() / "assets/keyed")) {
+        const std::string file = entry.path().filename().string();
+        if (!entry.is_regular_file() || entry.path().extension() != ".json" || file.find('.') != file.rfind('.')) continue;
+        std::ifstream in(entry.path());
+        auto document = nlohmann::json::parse(in, nullptr, false);
+        if (!document.is_object() || (document.value("kind", "") != "layout" && document.value("kind", "") != "scene")) continue;
+        ++layouts;
+        std::vector<std::pair<std::string, std::string>> references;
+        if (document.contains("root")) CollectReferences(document.at("root"), "", references);
+        for (const auto& root : document.value("roots", nlohmann::json::array())) CollectReferences(root, "", references);
+        for (const auto& [node, what] : references) {
+            SCOPED_TRACE(entry.path().string() + ": " + node);
+            std::istringstream words(what);
+            std::string kind, key, name;
+            words >> kind >> key >> name;
+            const bool found = kind == "sprite"     ? SpriteOf(key, name) != nullptr
+                               : kind == "texture"  ? Load<TextureAsset>(key) != nullptr
+                               : kind == "skeleton" ? Load<SkeletonDataAsset>(key) != nullptr
+                                                    : Load<AnimationClipAsset>(key) != nullptr;
+            EXPECT_TRUE(found) << "no " << what;
+        }
+    }
+    EXPECT_GT(layouts, 3);
 }
 
 // Three stars of different tiers on one canvas, drawn offscreen.

@@ -2,6 +2,8 @@
 // every way a call fails.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -231,6 +233,21 @@ TEST_F(PipelineTest, UnreadableAnswersFailTheCallWithTheReason) {
     EXPECT_TRUE(log.Contains("str = <html>busy</html>"));
 }
 
+// A body that is not UTF-8 text cannot be read: it counts as an empty answer, with a warning.
+TEST_F(PipelineTest, ABodyThatIsNoTextCountsAsEmptyWithAWarning) {
+    AnswerWith("{\"code\":7,\"message\":\"\xFF\xFE\"}");
+    EXPECT_EQ(Run(ServerManager::PostDataAsync("/api/x", std::nullopt, false)), "");
+    EXPECT_TRUE(log.Contains(Engine::LogType::Warning, "result is empty"));
+    const ServerResponse<Sample> response = Run(ServerManager::PostDataAsync<Sample>("/api/x", std::nullopt, false));
+    EXPECT_EQ(response.code, 0);
+    EXPECT_FALSE(response.data.has_value());
+    // Text in any script reads as it is.
+    log.Clear();
+    AnswerWith(Answer(3, "红包已领取", ""));
+    EXPECT_EQ(Run(ServerManager::PostDataAsync<Sample>("/api/x", std::nullopt, false)).message, "红包已领取");
+    EXPECT_FALSE(log.Contains(Engine::LogType::Warning, "result is empty"));
+}
+
 TEST_F(PipelineTest, AnHttpErrorStatusFailsWithTheUrlAndIsReportedToTheNativeSdk) {
     Vesko::VeskoSDK sdk;
     AnswerWith(Answer(10500, "internal error", ""), 500);
@@ -257,15 +274,19 @@ TEST_F(PipelineTest, APostThatGetsNoAnswerTimesOutAfterThreeSeconds) {
     });
     bool responded = false;
     ServerManager::onResponse() = [&](bool) { responded = true; };
-    const double start = Engine::Time::realtimeSinceStartupAsDouble();
+    // Network time-outs run on the monotonic clock, not on the fake one.
+    auto seconds = [start = std::chrono::steady_clock::now()] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     auto task = ServerManager::PostDataAsync("/api/rank/today", std::nullopt, true);
     PumpOptions options;
     options.frameSeconds = 0.1;
-    PumpUntil(rt, [&] { return Engine::Time::realtimeSinceStartupAsDouble() - start >= 2.85; }, options);
+    PumpUntil(rt, [&] { return seconds() >= 2.85; }, options);
     EXPECT_FALSE(task.IsCompleted());
     EXPECT_EQ(FailureOf(std::move(task), options), "Request timeout");
     EXPECT_TRUE(responded);
-    EXPECT_LT(Engine::Time::realtimeSinceStartupAsDouble() - start, 3.25);
+    EXPECT_GE(seconds(), 3.0);
+    EXPECT_LT(seconds(), 7.0) << "the client's own deadline ends it, not curl's later limit";
 }
 
 TEST_F(PipelineTest, TheGetPathReadsBodiesAndFailsWithTheUrl) {

@@ -121,12 +121,32 @@ def ink(ctx, colour=None, width=2.4, fill=None):
     ctx.stroke()
 
 
+def fill_ink(ctx, colour, width):
+    """Fills the current path flat and outlines it in the colour's own outline."""
+    ctx.set_source_rgba(*colour)
+    ctx.fill_preserve()
+    ink(ctx, width=width, fill=colour)
+
+
 def paint_shape(ctx, build, colour, y0, y1, width=2.4, light=0.16, dark=0.10, line=None):
     """Builds a path, fills it softly, outlines it."""
     ctx.new_path()
     build(ctx)
     soft_fill(ctx, colour, y0, y1, light, dark)
     ink(ctx, line or outline_of(colour), width)
+
+
+def outlined_stroke(ctx, build, width, colour, line=None):
+    """Strokes a path built twice: wide in the outline colour, then in the colour over it; round
+    ends and joins make limbs, stands and straps with a clean outline."""
+    for w, c in ((width + 2 * 2.4, line or outline_of(colour)), (width, colour)):
+        ctx.new_path()
+        build(ctx)
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.set_line_width(w)
+        ctx.set_source_rgba(*c)
+        ctx.stroke()
 
 
 def flat(ctx, build, colour):
@@ -172,15 +192,23 @@ def sparkle(ctx, cx, cy, r, colour, waist=0.16):
     ctx.fill()
 
 
-def text_path(ctx, text, size, cx, cy, bold=True, font="WenQuanYi Micro Hei"):
-    """The text's outline as the current path, centred at (cx, cy)."""
-    ctx.select_font_face(font, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
+FONT = "WenQuanYi Micro Hei"  # fonts-wqy-microhei, which the game ships with too
+
+
+def use_font(ctx, size, bold=True):
+    """The CJK font, unhinted, so text draws the same at any size and on any machine."""
+    ctx.select_font_face(FONT, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
     ctx.set_font_size(size)
     options = cairo.FontOptions()
     options.set_hint_style(cairo.HINT_STYLE_NONE)
     options.set_hint_metrics(cairo.HINT_METRICS_OFF)
     options.set_antialias(cairo.ANTIALIAS_GRAY)
     ctx.set_font_options(options)
+
+
+def text_path(ctx, text, size, cx, cy, bold=True):
+    """The text's outline as the current path, centred at (cx, cy)."""
+    use_font(ctx, size, bold)
     xb, yb, w, h, _, _ = ctx.text_extents(text)
     ctx.new_path()
     ctx.move_to(cx - w / 2 - xb, cy - h / 2 - yb)
@@ -281,10 +309,12 @@ def _compact(value, indent):
         items = [f"{pad} {json.dumps(k, ensure_ascii=False)}: {_compact(v, indent + 1)}" for k, v in value.items()]
         return "{\n" + ",\n".join(items) + "\n" + pad + "}"
     if isinstance(value, list):
-        if all(not isinstance(v, (dict, list)) for v in value) or \
-                all(isinstance(v, list) and all(not isinstance(x, (dict, list)) for x in v) for v in value):
-            return json.dumps(value, ensure_ascii=False, separators=(",", ":")) if any(isinstance(v, list) for v in value) \
-                else json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
+        scalars = all(not isinstance(v, (dict, list)) for v in value)
+        rows = all(isinstance(v, list) and all(not isinstance(x, (dict, list)) for x in v) for v in value)
+        if scalars:
+            return json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
+        if rows:  # keyframes: tight, one animation track a line
+            return json.dumps(value, ensure_ascii=False, separators=(",", ":"))
         items = [f"{pad} {_compact(v, indent + 1)}" for v in value]
         return "[\n" + ",\n".join(items) + "\n" + pad + "]"
     return json.dumps(value, ensure_ascii=False)

@@ -5,22 +5,15 @@ import math
 import cairo
 
 import stars
-from canvas import png_bytes, rgb, rounded_rect
+from canvas import png_bytes, rgb, rounded_rect, use_font
 from cast import TIERS
 
 BACKGROUND = rgb("#f4effb")
 TEXT = rgb("#3a2a48")
-FONT = "WenQuanYi Micro Hei"
 
 
 def _label(ctx, text, size, x, y, colour=TEXT, bold=False):
-    ctx.select_font_face(FONT, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
-    ctx.set_font_size(size)
-    options = cairo.FontOptions()
-    options.set_hint_style(cairo.HINT_STYLE_NONE)
-    options.set_hint_metrics(cairo.HINT_METRICS_OFF)
-    options.set_antialias(cairo.ANTIALIAS_GRAY)
-    ctx.set_font_options(options)
+    use_font(ctx, size, bold)
     xb, _, w, _, _, _ = ctx.text_extents(text)
     ctx.move_to(x - w / 2 - xb, y)
     ctx.set_source_rgba(*colour)

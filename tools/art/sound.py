@@ -222,12 +222,21 @@ def effect_score(name):
 # ---------------------------------------------------------------------------------------------
 
 
+def _run(command):
+    try:
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    except FileNotFoundError:
+        raise SystemExit(f"{command[0]} is missing: run scripts/install-deps.sh (scripts/packages.txt)") from None
+
+
 def _render(score, work, name, gain):
     mid = os.path.join(work, name + ".mid")
     wav = os.path.join(work, name + ".wav")
     score.save(mid)
-    subprocess.run(["fluidsynth", "-ni", "-q", "-C", "0", "-R", "1", "-g", str(gain), "-r", str(RATE), "-T", "wav",
-                    "-O", "s16", "-F", wav, SOUND_FONT, mid], check=True, stdout=subprocess.DEVNULL)
+    if not os.path.exists(SOUND_FONT):
+        raise SystemExit(f"{SOUND_FONT} is missing: install fluid-soundfont-gm (scripts/install-deps.sh)")
+    _run(["fluidsynth", "-ni", "-q", "-C", "0", "-R", "1", "-g", str(gain), "-r", str(RATE), "-T", "wav", "-O", "s16",
+          "-F", wav, SOUND_FONT, mid])
     with wave.open(wav, "rb") as f:
         if f.getnchannels() != 2 or f.getsampwidth() != 2 or f.getframerate() != RATE:
             raise RuntimeError(f"fluidsynth wrote {name} in an unexpected format")
@@ -249,7 +258,7 @@ def _encode(samples, work, name, quality):
     ogg = os.path.join(work, name + ".ogg")
     _write_wav(wav, samples)
     # a fixed stream serial number keeps the file the same from run to run
-    subprocess.run(["oggenc", "-Q", "-q", str(quality), "--serial", "1802", "-o", ogg, wav], check=True)
+    _run(["oggenc", "-Q", "-q", str(quality), "--serial", "1802", "-o", ogg, wav])
     with open(ogg, "rb") as f:
         return f.read()
 
@@ -266,17 +275,31 @@ def loop_of(samples, loop_frames, blend_frames=512):
     return out
 
 
-def trimmed(samples, threshold=40, fade_frames=1200):
-    """The effect without its trailing silence, faded out at the end."""
+def trimmed(samples, threshold=40, fade_frames=1200, longest=None):
+    """The effect without its trailing silence (and no longer than `longest` frames), faded out
+    at the end."""
     last = len(samples) - 1
     while last > 0 and abs(samples[last]) < threshold:
         last -= 1
     end = min(len(samples), (last // 2 + 1) * 2 + fade_frames * 2)
+    if longest:
+        end = min(end, longest * 2)
     out = samples[:end]
     for i in range(min(fade_frames * 2, len(out))):
         k = len(out) - 1 - i
         out[k] = round(out[k] * (i // 2) / fade_frames)
     return out
+
+
+def normalised(samples, peak=20000):
+    """Every effect as loud as the others: its loudest sample at `peak`."""
+    loudest = max(max(samples), -min(samples), 1)
+    k = peak / loudest
+    return array.array("h", (round(v * k) for v in samples))
+
+
+# Effects that must stay short whatever their notes ring on for.
+LONGEST = {"click": 0.22, "denied": 0.45}
 
 
 def music_length_seconds():
@@ -296,5 +319,7 @@ def build():
         files["Common/Audio/bgm.ogg"] = _encode(loop_of(samples, loop_frames), work, "bgm", 0)
         for name in EFFECTS:
             samples = _render(effect_score(name), work, name, 0.7)
-            files[f"Common/Audio/{name}.ogg"] = _encode(trimmed(samples), work, name, 3)
+            longest = round(LONGEST[name] * RATE) if name in LONGEST else None
+            cut = trimmed(samples, fade_frames=600 if longest else 1200, longest=longest)
+            files[f"Common/Audio/{name}.ogg"] = _encode(normalised(cut), work, name, 3)
     return files

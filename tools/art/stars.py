@@ -4,7 +4,9 @@ on bones with a looping "idle", and the flat whole-figure and half-length pictur
 import math
 
 import canvas
+import extras as X
 import figure as F
+import head as H
 from canvas import Atlas, record
 
 PART_SCALE = 1.5      # star part textures are drawn at 1.5 pixels a unit: crisp when shown larger
@@ -42,25 +44,25 @@ def slots_of(look):
     """(slot, bone, [(attachment, draw)]) in drawing order, back first."""
     slots = []
     if look.halo:
-        slots.append(("halo", "halo", [("halo", F.draw_halo(look))]))
-    slots.append(("shadow", "root", [("shadow", F.draw_shadow(look))]))
+        slots.append(("halo", "halo", [("halo", X.draw_halo(look))]))
+    slots.append(("shadow", "root", [("shadow", X.draw_shadow(look))]))
     if look.cape:
-        slots.append(("cape", "body", [("cape", F.draw_cape(look))]))
-    slots.append(("hair_back", "hair_back", [("hair_back", F.draw_hair_back(look))]))
+        slots.append(("cape", "body", [("cape", X.draw_cape(look))]))
+    slots.append(("hair_back", "hair_back", [("hair_back", H.draw_hair_back(look))]))
     slots.append(("legs", "root", [("legs", F.draw_legs(look))]))
     slots.append(("body", "body", [("body", F.draw_body(look))]))
-    slots.append(("head", "head", [("head", F.draw_head(look))]))
-    slots.append(("eyes", "head", [("eyes_open", F.draw_eyes_open(look)), ("eyes_shut", F.draw_eyes_shut(look))]))
-    slots.append(("hair_front", "hair", [("hair_front", F.draw_hair_front(look))]))
-    for bone in F.headwear_bones(look):
+    slots.append(("head", "head", [("head", H.draw_head(look))]))
+    slots.append(("eyes", "head", [("eyes_open", H.draw_eyes_open(look)), ("eyes_shut", H.draw_eyes_shut(look))]))
+    slots.append(("hair_front", "hair", [("hair_front", H.draw_hair_front(look))]))
+    for bone in X.headwear_bones(look):
         name = "face_wear" if bone == "head" else "hair_wear"
-        slots.append((name, bone, [(name, F.draw_headwear(look, bone))]))
+        slots.append((name, bone, [(name, X.draw_headwear(look, bone))]))
     slots.append(("arm_l", "arm_l", [("arm_l", F.draw_arm(look, -1))]))
     slots.append(("arm_r", "arm_r", [("arm_r", F.draw_arm(look, 1))]))
     if look.prop:
-        slots.append(("prop", "prop", [("prop", F.draw_prop(look))]))
+        slots.append(("prop", "prop", [("prop", X.draw_prop(look))]))
     if look.sparkles:
-        slots.append(("sparkles", "sparkles", [("sparkles", F.draw_sparkles(look))]))
+        slots.append(("sparkles", "sparkles", [("sparkles", X.draw_sparkles(look))]))
     return slots
 
 

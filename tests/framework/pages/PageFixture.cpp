@@ -47,6 +47,8 @@ void PageFixture::StartPages() {
     Write("keyed/Anim/open.clip.json", R"({"length": 0.2, "curves": [{"property": "localScale.x", "keys": [[0, 0], [0.2, 1]]}]})");
     Write("keyed/Anim/close.clip.json", R"({"length": 0.5, "curves": [{"property": "localScale.x", "keys": [[0, 1], [0.5, 0]]}]})");
     Write("resources/Sync/Page.json", PageLayout("Page", R"("_isSingleton": false)"));
+    Write("keyed/Common/Broken.json", R"({"kind": "layout", "root": {"name": "Broken",)");
+    Write("resources/Sync/List.json", "[1, 2, 3]");
     Start({"OFramework.Res.AAResManager", "OFramework.Audio.AudioManager", "OFramework.Page.PageManager"});
 }
 

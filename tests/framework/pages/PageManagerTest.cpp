@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -229,6 +230,22 @@ TEST_F(PageManagerTest, AMissingTemplateFailsTheOpenAndOneWithoutAFittingPageYie
     ASSERT_TRUE(Finish(missing));
     EXPECT_TRUE(missing.IsFaulted());
     EXPECT_THROW(Ossel::OpenPageSync("Common/Missing"), std::runtime_error);
+    // A template file that is there but holds no layout says what is wrong with it.
+    auto message = [](auto&& open) -> std::string {
+        try {
+            open();
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    auto broken = Ossel::OpenPageAsync<RecordingPage>("Common/Broken");
+    ASSERT_TRUE(Finish(broken));
+    EXPECT_THAT(message([&] { broken.Result(); }),
+                testing::MatchesRegex("Page template Common/Broken cannot be read: .*/keyed/Common/Broken.json: parse error at line 1, column 46: .*"));
+    EXPECT_THAT(message([] { Ossel::OpenPageSync("Sync/List"); }),
+                testing::MatchesRegex("Page template Sync/List cannot be read: .*/resources/Sync/List.json is not a layout object"));
+    EXPECT_EQ(message([] { Ossel::OpenPageSync("Common/Missing"); }), "Page template Common/Missing is not found");
 
     EXPECT_EQ(Open("Common/NoPage"), nullptr);
     EXPECT_EQ(Open("Common/Other"), nullptr);

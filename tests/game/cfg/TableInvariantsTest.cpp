@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -137,32 +138,37 @@ TEST_F(TableInvariants, EveryStarHasACompleteTrainingLadder) {
 }
 
 // A film shoots with four stars whose tags together cover the film's; the stars offered are the
-// unlocked levels, one star per level, and the tab opens at level 8.
-TEST_F(TableInvariants, EveryFilmCanBeCastWhenTheFilmTabOpens) {
+// unlocked levels, one star per level of the sex the player signed, and the tab opens at level 8.
+// So every film must be castable whichever sex was signed at each level.
+TEST_F(TableInvariants, EveryFilmCanBeCastWhenTheFilmTabOpensWhicheverSexesWereSigned) {
     std::map<std::string, unsigned> bitOf;
     auto maskOf = [&](const std::vector<std::string>& tags) {
         unsigned mask = 0;
         for (const auto& tag : tags) mask |= 1u << bitOf.try_emplace(tag, static_cast<unsigned>(bitOf.size())).first->second;
         return mask;
     };
-    std::vector<std::vector<unsigned>> byLevel(kFilmTabLevel + 1);
+    std::vector<std::array<unsigned, 2>> byLevel(kFilmTabLevel + 1); // [level][sex]
     for (const auto* star : Rows(Table<OriginalAttribute>()))
-        if (star->level() <= kFilmTabLevel) byLevel[star->level()].push_back(maskOf(star->flags()));
+        if (star->level() <= kFilmTabLevel) byLevel[star->level()][star->sex() == 0 ? 0 : 1] = maskOf(star->flags());
 
-    // Some choice of one star from each of up to four levels above `from` covers `need`.
-    auto castable = [&](auto& self, unsigned need, int from, int slots) -> bool {
+    // Some four of the signed stars (or fewer) cover `need`.
+    auto castable = [&](auto& self, const std::vector<unsigned>& signed_, unsigned need, size_t from, int slots) -> bool {
         if (need == 0) return true;
         if (slots == 0) return false;
-        for (int level = from; level <= kFilmTabLevel; ++level)
-            for (unsigned tags : byLevel[level])
-                if (self(self, need & ~tags, level + 1, slots - 1)) return true;
+        for (size_t i = from; i < signed_.size(); ++i)
+            if (self(self, signed_, need & ~signed_[i], i + 1, slots - 1)) return true;
         return false;
     };
     for (const auto* film : Rows(Table<EconomyCfg>())) {
         EXPECT_GE(film->flags().size(), 1u) << film->id();
         EXPECT_LE(film->flags().size(), 5u) << film->id();
         EXPECT_FALSE(film->filmName().empty() || film->script().empty()) << film->id();
-        EXPECT_TRUE(castable(castable, maskOf(film->flags()), 1, kFilmSlots)) << "film " << film->id();
+        for (unsigned choice = 0; choice < (1u << kFilmTabLevel); ++choice) {
+            std::vector<unsigned> signed_;
+            for (int level = 1; level <= kFilmTabLevel; ++level) signed_.push_back(byLevel[level][(choice >> (level - 1)) & 1u]);
+            ASSERT_TRUE(castable(castable, signed_, maskOf(film->flags()), 0, kFilmSlots))
+                << "film " << film->id() << ", sexes signed (bit per level, 1 = female) " << choice;
+        }
     }
 }
 

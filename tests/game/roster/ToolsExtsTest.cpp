@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/res/AAResManager.h"
 #include "game/roster/ToolsExts.h"
 #include "platform/assets/Asset.h"
 #include "platform/scene/Node.h"
@@ -97,4 +98,37 @@ TEST_F(ToolsExtsSpriteTest, APictureShowsTheLastSpriteAskedForWhateverLoadEndsFi
     Engine::Object::Destroy(&image->GetNode());
     runtime.RunFor(0.5); // the load ends with the picture
     ToolsExts::LoadSprite(nullptr, "Pets/Half", "pet_half_10");
+}
+
+// The game's own star table and pictures.
+class ToolsExtsShippedArtTest : public testing::Test, public StarTest::FrameworkFixture {
+protected:
+    void SetUp() override {
+        Engine::AssetDatabase::Current().SetRoot(StarTest::SourceDir() / "assets");
+        Start({"OFramework.Res.AAResManager", "OFramework.Cfg.CfgManager"});
+    }
+};
+
+TEST_F(ToolsExtsShippedArtTest, EveryStarsHalfPictureLoadsFromItsTableRow) {
+    auto table = OFramework::Ossel::GetCfg<Game::Cfg::OriginalAttribute>();
+    ASSERT_NE(table, nullptr);
+    std::vector<std::pair<const Game::Cfg::OriginalAttributeEntry*, Engine::Image*>> shown;
+    for (const auto& row : table->EntryList()) {
+        auto* image = Engine::Node::Create(row->halfResName())->AddComponent<Engine::Image>();
+        ToolsExts::LoadStarHalfImg(image, *row);
+        shown.emplace_back(row.get(), image);
+    }
+    runtime.RunFor(0.5);
+    for (const auto& [row, image] : shown) {
+        ASSERT_NE(image->GetSprite(), nullptr) << row->petName();
+        EXPECT_EQ(image->GetSprite()->name, row->halfResName());
+    }
+    EXPECT_EQ(log.Count(Engine::LogType::Error), 0u);
+
+    auto* manager = dynamic_cast<OFramework::Res::AAResManager*>(OFramework::Ossel::ResMgr());
+    ASSERT_NE(manager, nullptr);
+    const auto* pets = manager->RootHandler("Pets");
+    ASSERT_NE(pets, nullptr);
+    ASSERT_NE(pets->Child("Half"), nullptr);
+    EXPECT_EQ(pets->Child("Half")->HandleCount(), 1u) << "one load of the atlas for all the stars";
 }

@@ -254,3 +254,25 @@ TEST(TrainServerWithoutRecords, StartsAndPaysNothingUntilTheRecordsExist) {
     EXPECT_TRUE(log.ContainsFragment(Engine::LogType::Error, "the player records are not loaded"));
     EXPECT_EQ(TrainServer::Instance()->FindTrainCfgEntryByFans(10, 0), nullptr);
 }
+
+TEST_F(TrainServerTest, AFailingWriteIsLoggedOnceAndTheIncomeGoesOn) {
+    Unlock(1, 1, 50);
+    Service();
+    const std::string file = Info().FilePath();
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file); // nothing can be renamed over a folder
+    for (int second = 0; second < 3; ++second) {
+        Run(1);
+        SaveQueue::Current().Flush();
+    }
+    Run(0.25); // the last completion reaches the main thread
+    EXPECT_EQ(Money(), "150");
+    EXPECT_EQ(log.Count(Engine::LogType::Error), 1u);
+    EXPECT_TRUE(log.ContainsFragment(Engine::LogType::Error, "the player record cannot be written"));
+
+    std::filesystem::remove(file);
+    Run(1);
+    EXPECT_EQ(StoredMoney(), "200");
+    Run(0.25);
+    EXPECT_TRUE(log.ContainsFragment(Engine::LogType::Log, "the player record is written again"));
+}

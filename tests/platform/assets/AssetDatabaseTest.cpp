@@ -148,7 +148,10 @@ TEST_F(Assets, ScenesLoadInactiveUntilActivated) {
 
     LogCapture log(true);
     EXPECT_FALSE(Await(KeyedAssets::LoadSceneAsync("Popup/UIGiftPopup")).IsValid()); // a layout, not a scene
-    EXPECT_TRUE(log.Contains(LogType::Error, "Keyed scene \"Popup/UIGiftPopup\" not found"));
+    EXPECT_TRUE(log.ContainsFragment(LogType::Error, "Keyed scene \"Popup/UIGiftPopup\" cannot be read: "));
+    EXPECT_TRUE(log.ContainsFragment(LogType::Error, "UIGiftPopup.json is a layout, not a scene"));
+    EXPECT_FALSE(Await(KeyedAssets::LoadSceneAsync("Game/Nowhere")).IsValid());
+    EXPECT_TRUE(log.Contains(LogType::Error, "Keyed scene \"Game/Nowhere\" not found"));
 }
 
 TEST_F(Assets, KeyedLayoutsInstantiateUnderAParent) {
@@ -222,8 +225,41 @@ TEST_F(Assets, ALayoutNestedTooDeeplyIsKeptAsText) {
     AssetDatabase::Current().SetRoot(dir.Path());
     LogCapture log(true);
     EXPECT_EQ(Await(KeyedAssets::InstantiateAsync("Deep/deep", nullptr)), nullptr);
-    EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "is not valid JSON"));
-    EXPECT_TRUE(log.Contains(LogType::Error, "Keyed layout \"Deep/deep\" not found"));
+    EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "is not valid JSON (it nests deeper than 512 levels)"));
+    EXPECT_TRUE(log.ContainsFragment(LogType::Error, "Keyed layout \"Deep/deep\" cannot be read: "));
+    EXPECT_TRUE(log.ContainsFragment(LogType::Error, "deep.json: it nests deeper than 512 levels"));
+}
+
+// A scene or layout file that exists but holds no layout says why, naming the file: where the
+// text stops being JSON, or that the JSON is no layout object.
+TEST_F(Assets, AnUnreadableSceneOrLayoutIsReportedWithItsFileAndReason) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"text cut short", "{\"kind\": \"scene\",\n \"roots\": [", "Bad.json: parse error at line 2, column 12: syntax error"},
+        {"a stray word", "{\"kind\": \"scene\", \"roots\": [] oops}", "Bad.json: parse error at line 1, column 31"},
+        {"a list", "[1, 2, 3]", "Bad.json is not a layout object"},
+        {"an object of no kind", "{\"roots\": []}", "Bad.json is not a layout object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StarTest::TempDir dir;
+        Write(dir.Path() / "keyed/Game/Bad.json", c.text);
+        Write(dir.Path() / "keyed/Game/Bad.png", "not a picture either"); // of the same name, not what was meant
+        AssetDatabase::Current().SetRoot(dir.Path());
+        LogCapture log(true);
+        EXPECT_FALSE(Await(KeyedAssets::LoadSceneAsync("Game/Bad")).IsValid());
+        EXPECT_EQ(Await(KeyedAssets::InstantiateAsync("Game/Bad", nullptr)), nullptr);
+        std::string file = (dir.Path() / "keyed/Game/").string();
+        for (const char* what : {"Keyed scene", "Keyed layout"}) {
+            std::string line = std::string(what) + " \"Game/Bad\" cannot be read: " + file + c.reason;
+            EXPECT_TRUE(log.ContainsFragment(LogType::Error, line)) << line << "\n" << log.Lines(LogType::Error).front();
+        }
+        EXPECT_FALSE(log.ContainsFragment(LogType::Error, "not found"));
+    }
 }
 
 // A kind of asset another part of the engine adds.

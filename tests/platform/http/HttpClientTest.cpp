@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/runtime/Time.h"
 #include "tests/support/FramePump.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/LocalTlsServer.h"
 
 using namespace Engine;
 using namespace Engine::Http;
@@ -92,17 +94,32 @@ TEST_F(HttpFixture, PostSetsTheContentTypeAndAChainedRequestRunsFromACompletion)
     EXPECT_EQ(flow.Result(), "GET /info?token=token-7|");
 }
 
-TEST_F(HttpFixture, RedirectsAreFollowedAndOnlyTheLastResponseCounts) {
+TEST_F(HttpFixture, RedirectsAreNeverFollowedAndNameTheirTarget) {
     server.Route("GET", "/echo", Echo);
-    server.Route("GET", "/old", [](const LocalHttpServer::Request&) {
-        return Response{302, "moved", {{"Location", "/echo?from=old"}, {"X-Old", "1"}}, {}, false};
-    });
-    auto response = Run(client.Get(server.Url("/old")));
-    EXPECT_TRUE(response.IsSuccess());
-    EXPECT_EQ(response.responseCode, 200);
-    EXPECT_EQ(response.body, "GET /echo?from=old|");
-    EXPECT_EQ(response.Header("X-Old"), "");
-    EXPECT_EQ(response.Header("Content-Type"), "text/echo");
+    server.Route("POST", "/echo", Echo);
+    const struct {
+        const char* method;
+        int status;
+        std::string target;
+    } cases[] = {{"GET", 302, "/echo?from=old"}, {"POST", 307, server.Url("/echo")}, {"POST", 308, "http://127.0.0.1:1/echo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        server.Route(c.method, "/old", [&c](const LocalHttpServer::Request&) {
+            return Response{c.status, "moved", {{"Location", c.target}}, {}, false};
+        });
+        const size_t before = Received();
+        HttpRequest request;
+        request.method = c.method;
+        request.url = server.Url("/old");
+        request.body = std::string(c.method) == "POST" ? "envelope" : "";
+        auto response = Run(client.Send(std::move(request)));
+        EXPECT_TRUE(response.isNetworkError);
+        EXPECT_FALSE(response.IsSuccess());
+        EXPECT_EQ(response.responseCode, c.status);
+        EXPECT_NE(response.error.find(std::to_string(c.status)), std::string::npos) << response.error;
+        EXPECT_NE(response.error.find("/echo"), std::string::npos) << response.error;
+        EXPECT_EQ(Received() - before, 1u);  // the body went nowhere else
+    }
 }
 
 TEST_F(HttpFixture, HttpAndTransportFailuresAreReportedApart) {
@@ -140,37 +157,52 @@ TEST_F(HttpFixture, HttpAndTransportFailuresAreReportedApart) {
     EXPECT_EQ(client.InFlight(), 0u);
 }
 
-TEST_F(HttpFixture, TimeOutIsMeasuredOnTheEngineClock) {
+double RealSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Time-outs are network time: however fast the fake clock runs frames, a request waits its time
+// out in real seconds.
+TEST_F(HttpFixture, TimeOutIsMeasuredOnRealTime) {
     server.Route("GET", "/never", Never);
     double finished = 0;
     auto task = [](HttpClient* client, std::string url, double* finished) -> Task<HttpResponse> {
-        auto response = co_await client->Get(url, 3);
-        *finished = Time::realtimeSinceStartupAsDouble();
+        auto response = co_await client->Get(url, 0.5);
+        *finished = RealSeconds();
         co_return response;
     }(&client, server.Url("/never"), &finished);
-    double start = Time::realtimeSinceStartupAsDouble();
-    auto response = Run(std::move(task), {.frameSeconds = 0.25});
+    double start = RealSeconds();
+    double fakeStart = Time::realtimeSinceStartupAsDouble();
+    auto response = Run(std::move(task), {.frameSeconds = 1});
     EXPECT_TRUE(response.isNetworkError);
     EXPECT_FALSE(response.isHttpError);
     EXPECT_EQ(response.error, "Request timeout");
-    EXPECT_GE(finished - start, 3.0);
-    EXPECT_LT(finished - start, 3.3);
+    EXPECT_GE(finished - start, 0.5);
+    EXPECT_LT(finished - start, 5.0) << "the time-out waits for the next frame, not for curl's own limit";
+    EXPECT_GT(Time::realtimeSinceStartupAsDouble() - fakeStart, 1.0) << "the fake clock ran past the time-out long before";
     EXPECT_EQ(client.InFlight(), 0u);
     // The abandoned connection is closed, not left to the server.
     EXPECT_TRUE(server.WaitForConnections([](size_t open) { return open == 0; }));
 }
 
-TEST_F(HttpFixture, ALateAnswerInsideTheTimeOutArrives) {
+// Under --fake-clock frames run as fast as the machine allows (600 in a fraction of a second):
+// a back end that takes a second to answer is still inside a 3-second time-out.
+TEST_F(HttpFixture, AFastFakeClockNeverTimesOutASlowAnswer) {
     auto gate = server.NewGate();
-    server.Route("GET", "/late", [gate](const LocalHttpServer::Request&) { return Response{200, "late", {}, gate, false}; });
-    auto task = client.Get(server.Url("/late"), 3);
+    server.Route("GET", "/slow", [gate](const LocalHttpServer::Request&) { return Response{200, "slow", {}, gate, false}; });
+    auto task = client.Get(server.Url("/slow"), 3);
     ASSERT_TRUE(PumpUntil(runtime, [&] { return Received() == 1; }));
-    runtime.RunFor(2.5, 0.25);
+    double start = RealSeconds(), fakeStart = Time::realtimeSinceStartupAsDouble();
+    while (RealSeconds() - start < 1) {
+        runtime.RunFrames(10, 1.0 / 60);
+        client.WaitForActivity(1);
+    }
+    EXPECT_GT(Time::realtimeSinceStartupAsDouble() - fakeStart, 3.0) << "the fake clock ran past the time-out";
     EXPECT_FALSE(task.IsCompleted());
     gate->Open();
-    auto response = Run(std::move(task));
-    EXPECT_TRUE(response.IsSuccess());
-    EXPECT_EQ(response.body, "late");
+    auto response = Run(std::move(task), {.waitMilliseconds = 1});
+    EXPECT_TRUE(response.IsSuccess()) << response.error;
+    EXPECT_EQ(response.body, "slow");
 }
 
 TEST_F(HttpFixture, LargeBodiesTravelWhole) {
@@ -259,4 +291,39 @@ TEST_F(HttpFixture, HeadersThatWouldSplitTheRequestAreDropped) {
     EXPECT_TRUE(refused.isNetworkError);
     EXPECT_EQ(refused.error, "Invalid request method");
     EXPECT_EQ(server.Received().size(), 1u);
+}
+
+// TLS peers are verified: a self-signed back end is refused until its certificate is made an
+// authority, and a certificate for another name is refused even then.
+TEST(HttpTls, APeerIsTrustedOnlyThroughTheConfiguredAuthoritiesAndForItsOwnName) {
+    StarTest::LocalTlsServer server("IP:127.0.0.1");
+    StarTest::LocalTlsServer elsewhere("DNS:elsewhere.test");
+    FakeTimeRuntime runtime;
+    HttpClient& client = HttpClient::Instance();
+    auto get = [&](const std::string& url) {
+        auto task = client.Get(url);
+        EXPECT_TRUE(PumpUntilComplete(runtime, task)) << "the request did not finish";
+        return task.IsCompleted() ? task.Result() : HttpResponse{};
+    };
+
+    auto untrusted = get(server.Url("/"));
+    EXPECT_TRUE(untrusted.isNetworkError);
+    EXPECT_NE(untrusted.error.find("certificate"), std::string::npos) << untrusted.error;
+    EXPECT_EQ(server.Requests(), 0);
+
+    client.SetCertificateAuthorities(server.CertificateFile());
+    auto trusted = get(server.Url("/"));
+    EXPECT_TRUE(trusted.IsSuccess()) << trusted.error;
+    EXPECT_EQ(trusted.body, "secure");
+    EXPECT_EQ(server.Requests(), 1);
+
+    client.SetCertificateAuthorities(elsewhere.CertificateFile());
+    auto otherName = get(elsewhere.Url("/"));
+    EXPECT_TRUE(otherName.isNetworkError);
+    EXPECT_NE(otherName.error.find("127.0.0.1"), std::string::npos) << otherName.error;
+    EXPECT_EQ(elsewhere.Requests(), 0);
+
+    client.SetCertificateAuthorities("");
+    EXPECT_TRUE(get(server.Url("/")).isNetworkError) << "back on the system's authorities";
+    EXPECT_EQ(server.Requests(), 1);
 }

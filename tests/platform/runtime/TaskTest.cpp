@@ -197,6 +197,34 @@ TEST(Task, ACoroutineOfAnEndedOwnerIsNeverWokenBeforeItIsDestroyed) {
     }
 }
 
+// The other way round: the task a forgotten coroutine awaits ends that coroutine's owner itself,
+// then finishes. Its end must not hand control back to the abandoned awaiter.
+namespace {
+
+Task<void> EndOwnerThenFinish(std::vector<std::string>* trace, std::unique_ptr<Lifetime>* owner) {
+    co_await NextFrame();
+    owner->reset();
+    trace->push_back("child ended the owner");
+}
+
+Task<void> AwaitOwnerEndingChild(std::vector<std::string>* trace, std::unique_ptr<Lifetime>* owner) {
+    Probe p{trace, "parent"};
+    auto child = EndOwnerThenFinish(trace, owner);
+    co_await child;
+    trace->push_back("parent resumed");
+}
+
+} // namespace
+
+TEST(Task, AChildThatEndsItsParentsOwnerThenFinishesNeverResumesTheParent) {
+    FakeTimeRuntime rt;
+    std::vector<std::string> trace;
+    auto owner = std::make_unique<Lifetime>();
+    AwaitOwnerEndingChild(&trace, &owner).Forget(*owner);
+    rt.RunFrames(3);
+    EXPECT_EQ(trace, (std::vector<std::string>{"child ended the owner", "~parent"}));
+}
+
 TEST(Task, ForgetOnAnEndedOwnerDestroysAtOnce) {
     FakeTimeRuntime rt;
     std::vector<std::string> trace;

@@ -21,7 +21,6 @@
 #include "game/data/RecruitUtils.h"
 #include "game/earning/AdsManager.h"
 #include "game/roster/TutorialManager.h"
-#include "game/roster/board/RecruitBoardHost.h"
 #include "game/roster/board/StarItem.h"
 #include "game/roster/board/UIChooseStarPopup.h"
 #include "game/roster/board/UIRecruit.h"
@@ -42,6 +41,7 @@
 #include "sdk/vesko/VeskoEventSDKBridge.h"
 #include "sdk/vesko/VeskoSDK.h"
 #include "tests/game/data/PlayerFixture.h"
+#include "tests/game/roster/board/RecruitBoardHost.h"
 #include "tests/platform/native/SimulatorDriver.h"
 #include "tests/support/TempDir.h"
 
@@ -140,7 +140,7 @@ protected:
 
     // The board, hosted as the main page hosts it; runs until every saved star stands on it.
     void OpenBoard() {
-        Engine::Node::Create("host")->AddComponent<Star::RecruitBoardHost>();
+        Engine::Node::Create("host")->AddComponent<RecruitBoardHost>();
         ASSERT_TRUE(rt->RunUntil([&] { return Board() && Board()->IsFilled(); }, 5)) << "the board did not open";
     }
     UIRecruit* Board() { return dynamic_cast<UIRecruit*>(OFramework::Ossel::FindPage(UIRecruit::PATH)); }

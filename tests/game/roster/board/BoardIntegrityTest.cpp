@@ -84,7 +84,7 @@ TEST_F(BoardTest, ARecruitWhileTheBoardIsStillFillingTakesAPlaceNoSavedStarHolds
     Reached(1);
     for (std::int32_t i = 0; i < 6; ++i) Put(3 + i, M, i);
     const Roster saved = Held();
-    Engine::Node::Create("host")->AddComponent<Star::RecruitBoardHost>();
+    Engine::Node::Create("host")->AddComponent<RecruitBoardHost>();
     ASSERT_TRUE(rt->RunUntil([&] { return Board() != nullptr; }, 2));
     rt->RunFrames(2); // two stars are on the board, four to come
     ASSERT_FALSE(Board()->IsFilled());

@@ -1,4 +1,4 @@
-#include "game/roster/board/RecruitBoardHost.h"
+#include "tests/game/roster/board/RecruitBoardHost.h"
 
 #include "framework/core/Ossel.h"
 #include "game/data/RecruitUtils.h"
@@ -7,9 +7,12 @@
 #include "game/roster/board/UIRecruit.h"
 #include "platform/scene/ComponentRegistry.h"
 
-namespace Star {
+namespace StarTest {
+
+using namespace Star;
+
 namespace {
-const bool registered = Engine::ComponentRegistry::Register<RecruitBoardHost>("Star.RecruitBoardHost");
+const bool registered = Engine::ComponentRegistry::Register<RecruitBoardHost>("StarTest.RecruitBoardHost");
 } // namespace
 
 void RecruitBoardHost::Start() { OpenBoard().Forget(GetCancellationTokenOnDestroy()); }
@@ -20,7 +23,7 @@ Engine::Task<void> RecruitBoardHost::OpenBoard() {
     board_ = board;
     if (board) board->OnPageSwitch(true);
     MsgMgr::Instance()->Regist(eMsg::ePopPetSelectUI, this);
-    RecruitUtils::Require().CheckBeginPoint();
+    RecruitUtils::CheckBeginPoint();
 }
 
 void RecruitBoardHost::OnDestroy() { MsgMgr::Instance()->UnRegist(eMsg::ePopPetSelectUI, this); }
@@ -31,4 +34,4 @@ bool RecruitBoardHost::HandleMsg(eMsg ms, const std::any& extra) {
     return true;
 }
 
-} // namespace Star
+} // namespace StarTest
