@@ -27,6 +27,14 @@ Data::PlayerInfoData* Info() {
     return storage ? &storage->PlayerInfoData() : nullptr;
 }
 
+// The record's changes of one step of the board reach the file in one write, whole or not at all.
+template <class Change>
+void InOneSave(Data::PlayerInfoData& info, Change&& change) {
+    OFramework::Data::SaveBatch batch(info);
+    change();
+    if (batch.End()) Data::SaveRecord(info);
+}
+
 } // namespace
 
 void RecruitUtils::Initialize() {
@@ -91,7 +99,7 @@ bool RecruitUtils::CombinePets(const Pet* _pet) {
 
     const std::int32_t next = pet->Level() + 1;
     if (info->IsExistedLevelPet(next)) {
-        info->CombinePets(*pet, *other);
+        InOneSave(*info, [&] { info->CombinePets(*pet, *other); });
         MsgMgr::Instance()->SendMsg(eMsg::eFreshPets);
         return true;
     }
@@ -107,9 +115,11 @@ bool RecruitUtils::CombinePets(const Pet* _pet) {
     LoadPendingSigns();
     pendingSigns_->push_back(pick);
     StorePendingSigns();
-    info->RemovePet(*pet);
-    info->RemovePet(*other);
-    Data::SaveRecord(*info);
+    InOneSave(*info, [&] {
+        info->RemovePet(*pet);
+        info->RemovePet(*other);
+        info->Save();
+    });
     MsgMgr::Instance()->SendMsg(eMsg::eFreshPets);
     MsgMgr::Instance()->SendMsg(eMsg::ePopPetSelectUI, pick);
     return true;
@@ -131,6 +141,16 @@ void RecruitUtils::CheckBeginPoint() {
         return;
     }
     if (info->PetsDic().Empty()) self.RequestSign(CombineData{1, 0});
+}
+
+void RecruitUtils::PlaceRecruit(std::shared_ptr<Pet> pet, std::int32_t pos) {
+    auto* info = Info();
+    if (!info || !pet) return;
+    InOneSave(*info, [&] {
+        pet->SetPetPos(pos);
+        info->AddPet(pet);
+        info->RecruitNum() = info->RecruitNum().Value() - 1;
+    });
 }
 
 std::int32_t RecruitUtils::GetEmptyPosIndex() const {
@@ -169,20 +189,23 @@ void RecruitUtils::RequestSign(CombineData data) {
 bool RecruitUtils::SignStar(const OriginalAttributeEntry& row, std::int32_t pos) {
     auto* info = Info();
     if (!info || !IsWaitingForSign(pos)) return false;
-    auto pet = CreatePet(row);
-    pet->SetPetPos(pos);
-    info->AddPet(pet); // saved before the pick is forgotten: see DropStalePendingSigns
-    ErasePendingSign(pos);
-    // Two merges into a new level before the first was signed: the later ones get the star
-    // the player has just chosen.
-    const auto waiting = *pendingSigns_;
-    for (const CombineData& pick : waiting) {
-        if (pick._level != row.level()) continue;
-        auto same = CreatePet(row);
-        same->SetPetPos(pick._pos);
-        info->AddPet(same);
-        ErasePendingSign(pick._pos);
-    }
+    // Saved before the picks are forgotten: see DropStalePendingSigns.
+    InOneSave(*info, [&] {
+        auto pet = CreatePet(row);
+        pet->SetPetPos(pos);
+        info->AddPet(pet);
+        ErasePendingSign(pos);
+        // Two merges into a new level before the first was signed: the later ones get the star
+        // the player has just chosen.
+        const auto waiting = *pendingSigns_;
+        for (const CombineData& pick : waiting) {
+            if (pick._level != row.level()) continue;
+            auto same = CreatePet(row);
+            same->SetPetPos(pick._pos);
+            info->AddPet(same);
+            ErasePendingSign(pick._pos);
+        }
+    });
     StorePendingSigns();
     return true;
 }

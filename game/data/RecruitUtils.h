@@ -51,6 +51,8 @@ public:
     // chosen meanwhile gets that level's star at once), or, on an empty board, for a level-1
     // star at place 0.
     static void CheckBeginPoint();
+    // A recruit: `pet` goes to `pos` and one recruit is spent, in one save.
+    void PlaceRecruit(std::shared_ptr<Data::Pet> pet, std::int32_t pos);
     // The lowest place 0 to 11 without a star; -1 when all 12 hold one.
     std::int32_t GetEmptyPosIndex() const;
 

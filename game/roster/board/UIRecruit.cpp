@@ -157,7 +157,6 @@ void UIRecruit::OnClickRecruit() {
     auto& info = Info();
     if (info.RecruitNum().Value() > 0) {
         if (_nextPet && DoRecruit(_nextPet)) {
-            info.RecruitNum() = info.RecruitNum().Value() - 1;
             _nextPet = GetNextPet();
             FreshRecruitBtnInfo(_nextPet);
             BoardFx::PlaySound(BoardFx::kRecruitSound);
@@ -191,8 +190,7 @@ bool UIRecruit::DoRecruit(std::shared_ptr<Data::Pet> pet) {
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(_petlst.size()); ++i) {
         StarItem* place = _petlst[i].Get();
         if (!place || !place->IsEmpty() || info.PetsDic().ContainsKey(i) || recruit.IsWaitingForSign(i)) continue;
-        pet->SetPetPos(i);
-        info.AddPet(pet);
+        recruit.PlaceRecruit(pet, i); // and spends the recruit
         RefreshAllPets();
         return true;
     }

@@ -72,7 +72,8 @@ private:
     Engine::Task<void> InitData();
     void OnClickRecruit();
     Engine::Task<void> GainRecruits();
-    // By value: placing the star redraws the board, which chooses the next star anew.
+    // Puts the star on the first free place and spends a recruit (one save); false, logged, when
+    // no place is free. By value: placing the star redraws the board, which chooses the next star anew.
     bool DoRecruit(std::shared_ptr<Data::Pet> pet);
     void FreshRecruitBtnInfo(const std::shared_ptr<Data::Pet>& pet);
     void FreshRecruitCount();
