@@ -3,9 +3,6 @@
 #include "framework/audio/AudioManager.h"
 #include "framework/core/Ossel.h"
 #include "game/data/LocalStorage.h"
-#include "platform/anim/NodeTweens.h"
-#include "platform/scene/Node.h"
-#include "platform/ui/Canvas.h"
 #include "sdk/bridge/EventBridge.h"
 
 namespace Star::BoardFx {
@@ -16,16 +13,6 @@ void PlaySound(const char* path) {
 
 void LogEvent(const char* key) {
     OFramework::Ossel::LogEvent(key, Data::LocalStorage::UidCashStarlevelArgs(), OFramework::SdkBridge::EventPlatform::All);
-}
-
-void PopIn(Engine::Node& panel, Engine::Node* dimming) {
-    const Engine::Vector3 rest = panel.LocalScale();
-    panel.SetLocalScale(rest * 0.6f);
-    Engine::DOScale(panel, rest, kPopInSeconds).SetEase(Engine::Ease::OutBack);
-    if (!dimming) return;
-    auto* group = dimming->GetOrAddComponent<Engine::CanvasGroup>();
-    group->alpha = 0;
-    Engine::DOFade(*group, 1, kPopInSeconds);
 }
 
 } // namespace Star::BoardFx

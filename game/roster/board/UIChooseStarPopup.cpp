@@ -5,7 +5,7 @@
 #include "framework/pages/UIExtensionStreams.h"
 #include "game/data/LocalStorage.h"
 #include "game/data/RecruitUtils.h"
-#include "game/earning/AdsManager.h"
+#include "game/earning/popups/PopupLook.h"
 #include "game/roster/MsgMgr.h"
 #include "game/roster/StarSpine.h"
 #include "game/roster/StarTools.h"
@@ -77,8 +77,8 @@ void UIChooseStarPopup::OnPageCreate(const OFramework::Arguments& args) {
         level->SetText("Lv." + std::to_string(row->level()) + " · 选择一名艺人签约");
     // The guide lifts the buttons where they are on screen, so they must stand still first.
     if (!CheckTutorial())
-        if (Engine::Node* content = LayoutNode("content")) BoardFx::PopIn(*content, LayoutNode("mask_img"));
-    Ads::AdsManager::Instance()->ShowNativeAd(Ads::AdsManager::AD_NATIVE);
+        if (Engine::Node* content = LayoutNode("content")) PopIn(*content);
+    ShowPopupBand();
 }
 
 void UIChooseStarPopup::SetImgSpin(Engine::SkeletonGraphic* graphic, const std::string& side, std::int32_t id) {
@@ -148,7 +148,7 @@ void UIChooseStarPopup::OnPageClose() {
     // Buttons still lifted by the first guide go back into the popup before it goes.
     if (guided_) TutorialManager::Instance()->TutorialClose();
     guided_ = false;
-    Ads::AdsManager::Instance()->CloseAd(Ads::AdsManager::AD_NATIVE);
+    ClosePopupBand();
 }
 
 Engine::Task<std::int32_t> UIChooseStarPopup::WaitForResult() {

@@ -7,6 +7,7 @@
 #include "game/data/LocalStorage.h"
 #include "game/data/RecordSave.h"
 #include "game/earning/AdsManager.h"
+#include "game/earning/popups/PopupLook.h"
 #include "game/roster/EventListener.h"
 #include "game/roster/MsgMgr.h"
 #include "game/roster/ToolsExts.h"
@@ -60,7 +61,7 @@ void UIRecruitPopup::OnPageCreate(const OFramework::Arguments& args) {
     }
     if (UnlockPets_tr) UnlockPets_tr->SetActive(mode_ == eRecruitPopType::eUnlockPet);
     if (GainCount_tr) GainCount_tr->SetActive(mode_ == eRecruitPopType::eGainRecruitCount);
-    if (Engine::Node* content = LayoutNode("content")) BoardFx::PopIn(*content, LayoutNode("mask_img"));
+    if (Engine::Node* content = LayoutNode("content")) PopIn(*content);
 }
 
 void UIRecruitPopup::ShowUnlockPet() {

@@ -115,6 +115,9 @@ protected:
         else rt->RunFor(seconds);
     }
 
+    // A popup's panel grows in before its buttons stand where a tap finds them.
+    void LetPopupGrowIn() { Run(0.6); }
+
     // The tutorial is over, for the tests that are not about it.
     void SkipTutorial() { TutorialManager::Instance()->SetTutorialStep(Step::eNextGuide); }
     void SetStep(Step step) { TutorialManager::Instance()->SetTutorialStep(step); }

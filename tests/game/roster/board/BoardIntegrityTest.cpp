@@ -115,7 +115,7 @@ TEST_F(BoardTest, APlaceWaitingForItsPickIsPassedByRecruitsAndSignedLater) {
     Click(*Board()->btnRecruit_tr); // under the popup
     EXPECT_EQ(Held().size(), 2u);
     EXPECT_FALSE(Held().contains(0));
-    rt->RunFor(0.3);
+    LetPopupGrowIn();
     ASSERT_TRUE(driver->Tap(*popup->leftSignBtn));
     EXPECT_EQ(Held().at(0), (Standing{IdOf(2, M), 2, M}));
     EXPECT_EQ(Held().size(), 3u);
@@ -135,7 +135,7 @@ TEST_F(BoardTest, TwoPicksOfOneLevelAreSignedWithTheSameChoice) {
     ASSERT_TRUE(rt->RunUntil([&] { return Open<UIChooseStarPopup>().size() == 2; }, 1));
     UIChooseStarPopup* top = Open<UIChooseStarPopup>().back();
     const std::int32_t other = top->TargetPos() == 0 ? 2 : 0;
-    rt->RunFor(0.3);
+    LetPopupGrowIn();
     ASSERT_TRUE(driver->Tap(*top->rightSignBtn));
     const Standing signed4{IdOf(4, F), 4, F};
     EXPECT_EQ(Held(), (Roster{{0, signed4}, {2, signed4}}));
@@ -153,7 +153,7 @@ TEST_F(BoardTest, BothSignButtonsTappedInOneFrameSignOneStar) {
     Click(Place(6)->GetNode());
     UIChooseStarPopup* popup = ChoosePopup();
     ASSERT_NE(popup, nullptr);
-    rt->RunFor(0.3);
+    LetPopupGrowIn();
     Engine::PointerEventData data;
     popup->leftSignBtn->GetComponent<Engine::Button>()->OnPointerClick(data);
     popup->rightSignBtn->GetComponent<Engine::Button>()->OnPointerClick(data);
@@ -179,7 +179,7 @@ TEST_F(BoardTest, AGameEndedBeforeTheSigningAsksForThePickAgain) {
     UIChooseStarPopup* popup = ChoosePopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->TargetPos(), 8);
-    rt->RunFor(0.3);
+    LetPopupGrowIn();
     ASSERT_TRUE(driver->Tap(*popup->rightSignBtn));
     EXPECT_EQ(Held(), (Roster{{8, {IdOf(2, F), 2, F}}}));
     ExpectConsistent();
@@ -263,7 +263,7 @@ TEST_F(BoardTest, TheReleasePopupLetsGoOnlyOfTheStarItOffered) {
     UIRecruitPopup* popup = RecruitPopup();
     ASSERT_NE(popup, nullptr);
     auto replaced = Put(5, F, 0); // place 0 holds another star by the time of the answer
-    rt->RunFor(0.3);
+    LetPopupGrowIn();
     ASSERT_TRUE(driver->Tap(*popup->btnUnlock_tr));
     EXPECT_EQ(Held().at(0), Of(*replaced));
     EXPECT_TRUE(log.ContainsFragment(Engine::LogType::Warning, "nothing is released"));
@@ -280,7 +280,7 @@ TEST_F(BoardTest, AReleaseIsSavedAtOnce) {
     ASSERT_TRUE(driver->Tap(*Place(0)->BtnFree()));
     UIRecruitPopup* popup = RecruitPopup();
     ASSERT_NE(popup, nullptr);
-    rt->RunFor(0.3);
+    LetPopupGrowIn();
     ASSERT_TRUE(driver->Tap(*popup->btnUnlock_tr));
     EXPECT_EQ(Saved(), (Roster{{1, {IdOf(3, M), 3, M}}}));
     End(); // no other save happens before the game ends

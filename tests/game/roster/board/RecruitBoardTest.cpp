@@ -184,7 +184,7 @@ TEST_F(BoardTest, AFirstTimeLevelEmptiesBothPlacesAndIsSignedWhereTheTappedStarS
     EXPECT_EQ(popup->GetNode().Parent(), &OFramework::Ossel::GetCanvas(OFramework::Page::E_PageLayer::Popup)->GetNode());
     EXPECT_EQ(driver->Text(*popup->GetNode().Find("content/level_txt")), "Lv.4 · 选择一名艺人签约");
     auto result = popup->WaitForResult();
-    rt->RunFor(0.3); // the popup settles
+    LetPopupGrowIn();
     ASSERT_TRUE(driver->Tap(*popup->rightSignBtn));
     ASSERT_TRUE(rt->RunUntil([&] { return result.IsCompleted(); }, 1));
     EXPECT_EQ(result.Result(), IdOf(4, F));
@@ -243,7 +243,7 @@ TEST_F(BoardTest, TheReleaseButtonShowsOnALowestStarWithoutAPartnerAndItsPopupDe
         EXPECT_TRUE(popup->UnlockPets_tr->ActiveSelf());
         EXPECT_FALSE(popup->GainCount_tr->ActiveSelf());
         EXPECT_NE(driver->Text(*popup->GetNode().Find("content/UnlockPets_tr/name_txt")).find("Lv.2"), std::string::npos);
-        rt->RunFor(0.3);
+        LetPopupGrowIn();
         ASSERT_TRUE(driver->Tap(*popup->GetNode().Find(c.button)));
         EXPECT_TRUE(Open<UIRecruitPopup>().empty());
         EXPECT_EQ(Held().contains(0), !c.released);
@@ -282,7 +282,7 @@ TEST_F(BoardTest, AWatchedVideoGivesTenRecruitsUpToTheMaximum) {
         ASSERT_NE(popup, nullptr);
         EXPECT_TRUE(popup->GainCount_tr->ActiveSelf());
         EXPECT_FALSE(popup->UnlockPets_tr->ActiveSelf());
-        Run(0.3);
+        LetPopupGrowIn();
         sim->SetNextShowOutcome(*Engine::ParseShowOutcome(c.outcome));
         ASSERT_TRUE(driver->Tap(*popup->btnGetCount_tr));
         const double tapped = rt->Fake().RealtimeSinceStartup();
@@ -358,7 +358,7 @@ TEST_F(BoardTest, ANewPlayersFirstMinutesSignRecruitAndMergeUnderTheGuides) {
     popup = ChoosePopup();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->TargetPos(), 1);
-    rt->RunFor(0.3);
+    LetPopupGrowIn();
     EXPECT_FALSE(guide->IsGuideShown());
     EXPECT_EQ(popup->leftSignBtn->Parent(), popup->GetNode().Find("content"));
 }
@@ -389,7 +389,7 @@ TEST_F(BoardTest, SigningTheInvestOrFilmLevelAtItsStepShowsTheMainPagesGuide) {
         ASSERT_TRUE(TapPlace(0));
         UIChooseStarPopup* popup = ChoosePopup();
         ASSERT_NE(popup, nullptr);
-        rt->RunFor(0.3);
+        LetPopupGrowIn();
         ASSERT_TRUE(driver->Tap(*popup->leftSignBtn));
         EXPECT_EQ(probe.received.size(), c.guided ? 1u : 0u);
         EXPECT_EQ(CurrentStep(), c.step) << "the main page moves these steps on";
