@@ -111,10 +111,14 @@ Engine::Json ServerManager::CreateEnvelope(std::optional<Json> obj, std::int64_t
     return envelope;
 }
 
-Engine::Task<std::string> ServerManager::PostDataAsync(std::string api, std::optional<Json> obj, bool withBlock) {
+ServerManager::PreparedRequest ServerManager::PrepareRequest(const std::string& api, std::optional<Json> obj) {
     std::string url = UsableSettings().baseUrl + api;
-    Json envelope = CreateEnvelope(std::move(obj), RequestStamp());
-    co_return co_await PostRequestAsync(std::move(url), std::move(envelope), withBlock);
+    return PreparedRequest{std::move(url), CreateEnvelope(std::move(obj), RequestStamp())};
+}
+
+Engine::Task<std::string> ServerManager::PostDataAsync(std::string api, std::optional<Json> obj, bool withBlock) {
+    PreparedRequest request = PrepareRequest(api, std::move(obj));
+    co_return co_await PostRequestAsync(std::move(request.url), std::move(request.envelope), withBlock);
 }
 
 // ---- Transport --------------------------------------------------------------------------------

@@ -11,9 +11,12 @@
 #include <string_view>
 
 #include "framework/core/SceneSingleton.h"
+#include "platform/bigint/BigInteger.h"
 #include "platform/runtime/DateTime.h"
 
 namespace Star {
+
+enum class eRewardType : std::int32_t; // game/earning/popups/RewardItem.h
 
 class GameUtil : public OFramework::SceneSingleton<GameUtil> {
 public:
@@ -35,6 +38,17 @@ public:
     void OnApplicationPause(bool pause);
     // The stored background moment, UTC; absent when none is stored or it does not read.
     std::optional<Engine::DateTime> OutlineTime() const;
+
+    static constexpr const char* kRankRewardPopup = "Popup/UIRankRewardPop";
+    // Offers yesterday's rank prize when the last user record carried a ranking: opens the
+    // prize popup with the ranking and the prize (fen); nothing without one.
+    void RankRewardFresh();
+
+    // Opens the congratulation popup for a reward, then credits it: money at once, cash (with
+    // `_infom`) through the back end, the balance becoming what the back end answers. Returns at
+    // once. With `_infom` false the caller has credited the cash already. Defined beside the
+    // reward popups (game/earning/popups).
+    static void OpenCommonRewardPage(eRewardType _type, const Engine::BigInteger& _num, bool _infom);
 
     const std::string _firstLoginKey = "firstLogin";
     const std::string _outlineTimeKey = "OutlineTimeKey";

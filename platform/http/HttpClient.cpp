@@ -158,9 +158,9 @@ private:
         CURL* easy = transfer.easy;
         curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
+        // Redirects are never followed: a 307/308 would send the body again, perhaps over plain
+        // http. A redirect is an error naming its target.
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -212,6 +212,12 @@ private:
             Fail(transfer, kTimeoutError);
         } else if (result != CURLE_OK) {
             Fail(transfer, transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result));
+        } else if (response.responseCode >= 300 && response.responseCode < 400) {
+            char* target = nullptr;
+            curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &target);
+            const std::string location = target ? target : response.Header("Location");
+            Fail(transfer, "Redirect not followed: " + std::to_string(response.responseCode) + " to " +
+                               (location.empty() ? std::string("(no target)") : location));
         } else if (response.responseCode >= 400) {
             response.isHttpError = true;
             response.error = transfer.statusLine;

@@ -29,7 +29,8 @@ struct HttpResponse {
     long responseCode = 0;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
-    // A transport failure (refused, DNS, time-out, TLS, unsupported address); `error` says which.
+    // A transport failure (refused, DNS, time-out, TLS, unsupported address, a redirect, which is
+    // never followed); `error` says which.
     bool isNetworkError = false;
     // The server answered with a status of 400 or more; the body is still delivered.
     bool isHttpError = false;

@@ -47,8 +47,6 @@ std::vector<std::string_view> Segments(std::string_view path) {
     return segments;
 }
 
-bool IsWildcard(std::string_view segment) { return segment == "*" || segment == "**"; }
-
 // Matching a pattern along a chain of names: the set of pattern positions still open after the
 // names so far. A "**" position stays open through any name, and opens the position after it
 // without one.
@@ -61,6 +59,12 @@ void Open(const std::vector<std::string_view>& pattern, Positions& positions, si
 }
 
 Positions Step(const std::vector<std::string_view>& pattern, const Positions& before, std::string_view name) {
+    // A page takes its path as its name ("Popup/UIGiftPopup"): each of its names is one step.
+    if (name.find('/') != std::string_view::npos) {
+        Positions at = before;
+        for (std::string_view part : Segments(name)) at = Step(pattern, at, part);
+        return at;
+    }
     Positions after;
     for (size_t at : before) {
         if (at == pattern.size()) continue;
@@ -125,16 +129,9 @@ Node* UiDriver::Find(std::string_view path) const {
 }
 
 Node* UiDriver::TryFind(std::string_view path) const {
-    std::vector<std::string_view> segments = Segments(path);
-    if (std::any_of(segments.begin(), segments.end(), IsWildcard)) return FindPattern(segments);
-    auto slash = path.find('/');
-    std::string first(path.substr(0, slash));
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    for (auto& scene : SceneGraph::Current().Scenes())
-        for (Node* root : scene->GetRootNodes())
-            if (root->Name() == first)
-                if (Node* found = root->Find(rest)) return found;
-    return nullptr;
+    // A plain path is a pattern without wildcards, so a page's name, which holds its folder,
+    // matches the path's segments it spans.
+    return FindPattern(Segments(path));
 }
 
 Vector2 UiDriver::ScreenCenter(const Node& node) const {

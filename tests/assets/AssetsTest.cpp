@@ -26,6 +26,8 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/Layout.h"
 #include "platform/scene/Node.h"
+#include "platform/sdl/MixerAudioOutput.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/Shell.h"
 #include "tests/support/SdlDummyDrivers.h"
 #include "tests/support/TempDir.h"
@@ -158,6 +160,17 @@ TEST_F(GeneratedAssets, TheMusicLoopsForAMinuteAndTheEffectsAreShort) {
         ASSERT_NE(clip, nullptr) << effect;
         EXPECT_GT(clip->Length(), 0.1f) << effect;
         EXPECT_LT(clip->Length(), 4.f) << effect;
+    }
+}
+
+TEST_F(GeneratedAssets, EveryClipDecodesThroughTheMixer) {
+    SdlLibrary sdl{SDL_INIT_AUDIO};
+    auto mixer = MixerAudioOutput::Open();
+    ASSERT_NE(mixer, nullptr);
+    for (const char* name : {"bgm", "click", "merge", "recruit", "coin", "reward", "levelup", "withdraw", "unlock", "denied"}) {
+        auto clip = Load<AudioClip>(std::string("Common/Audio/") + name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_TRUE(mixer->LoadAudioData(*clip)) << name;
     }
 }
 

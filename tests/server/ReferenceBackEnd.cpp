@@ -24,4 +24,19 @@ ReferenceBackEnd::ReferenceBackEnd() {
     baseUrl_ = *url;
 }
 
+unsigned short ReferenceBackEnd::Port() const {
+    // "http://127.0.0.1:PORT/prod"
+    const size_t colon = baseUrl_.rfind(':');
+    return static_cast<unsigned short>(std::stoi(baseUrl_.substr(colon + 1)));
+}
+
+std::string ReferenceBackEnd::Admin(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv = {(BinaryDir() / "backend/star-backend").string(), "admin"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), {"--config", (SourceDir() / "backend/dev-config.json").string(), "--data-dir", data_.Path().string()});
+    ChildProcess admin(argv);
+    if (admin.Wait() != 0) throw std::runtime_error("star-backend admin failed: " + admin.Output());
+    return admin.Output();
+}
+
 } // namespace StarTest

@@ -121,6 +121,13 @@ def ink(ctx, colour=None, width=2.4, fill=None):
     ctx.stroke()
 
 
+def fill_ink(ctx, colour, width):
+    """Fills the current path flat and outlines it in the colour's own outline."""
+    ctx.set_source_rgba(*colour)
+    ctx.fill_preserve()
+    ink(ctx, width=width, fill=colour)
+
+
 def paint_shape(ctx, build, colour, y0, y1, width=2.4, light=0.16, dark=0.10, line=None):
     """Builds a path, fills it softly, outlines it."""
     ctx.new_path()

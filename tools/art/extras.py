@@ -5,8 +5,8 @@ import math
 
 import cairo
 
-from canvas import alpha, ellipse, ink, mix, paint_shape, radial_glow, rgb, rounded_rect, shade, smooth_closed, soft_fill, \
-    sparkle, star_path, tint
+from canvas import (alpha, ellipse, fill_ink, ink, mix, paint_shape, radial_glow, rgb, rounded_rect, shade,
+                    smooth_closed, soft_fill, sparkle, star_path, tint)
 from figure import GOLD, HALO, LINE, NECK_Y, WHITE, C, _bow, accent, hand_of, skin
 from head import EYE_X, EYE_Y, vgrad_hair
 
@@ -26,9 +26,7 @@ def _cap(ctx, look):
 
 def _clip(ctx, look):
     star_path(ctx, -30, -142, 7, 3.2, turn=-math.pi / 2 + 0.2)
-    ctx.set_source_rgba(*rgb("#ffd24a"))
-    ctx.fill_preserve()
-    ink(ctx, width=1.4, fill=rgb("#ffd24a"))
+    fill_ink(ctx, rgb("#ffd24a"), 1.4)
 
 
 def _bow_head(ctx, look):
@@ -42,9 +40,7 @@ def _flower(ctx, look):
         a = i * 2 * math.pi / 5
         ctx.new_path()
         ctx.arc(-34 + 5.5 * math.cos(a), -140 + 5.5 * math.sin(a), 4.6, 0, 2 * math.pi)
-        ctx.set_source_rgba(*colour)
-        ctx.fill_preserve()
-        ink(ctx, width=1.2, fill=colour)
+        fill_ink(ctx, colour, 1.2)
     ctx.arc(-34, -140, 2.6, 0, 2 * math.pi)
     ctx.set_source_rgba(*rgb("#ffd24a"))
     ctx.fill()
@@ -104,13 +100,9 @@ def _laurel(ctx, look):
             x, y = 47 * math.cos(a), -122 + 42 * math.sin(a)
             ctx.new_path()
             ellipse(ctx, x, y, 4, 7)
-            ctx.set_source_rgba(*green)
-            ctx.fill_preserve()
-            ink(ctx, width=1.1, fill=green)
+            fill_ink(ctx, green, 1.1)
     star_path(ctx, 0, -170, 7, 3)
-    ctx.set_source_rgba(*GOLD)
-    ctx.fill_preserve()
-    ink(ctx, width=1.2, fill=GOLD)
+    fill_ink(ctx, GOLD, 1.2)
 
 
 def _tiara(ctx, look):
@@ -185,9 +177,7 @@ def _pin(ctx, look):
         ctx.set_source_rgba(*rgb("#ff8fb8"))
         ctx.fill()
     star_path(ctx, 20, -168, 6, 2.6)
-    ctx.set_source_rgba(*GOLD)
-    ctx.fill_preserve()
-    ink(ctx, width=1.2, fill=GOLD)
+    fill_ink(ctx, GOLD, 1.2)
 
 
 def _gold_gradient(y0, y1):

@@ -9,8 +9,8 @@ and the whole-figure picture draws them all in slot order.
 
 import math
 
-from canvas import (alpha, ellipse, ink, mix, outlined_stroke, paint_shape, rgb, rounded_rect, shade, shadow_inside,
-                    soft_fill, sparkle, star_path, tint)
+from canvas import (alpha, ellipse, fill_ink, ink, mix, outline_of, outlined_stroke, paint_shape, rgb,
+                    rounded_rect, shade, shadow_inside, soft_fill, sparkle, star_path, tint)
 from cast import SKIN
 
 LINE = 2.4
@@ -94,7 +94,8 @@ def draw_arm(look, side):
             cuff = accent(look)
         if cuff and look.top in ("suit", "tux", "coat", "robe", "sparkle", "jacket"):
             mx, my = elbow[0] + (hand[0] - elbow[0]) * 0.78, elbow[1] + (hand[1] - elbow[1]) * 0.78
-            _stroke_polyline(ctx, [(mx, my), (mx + (hand[0] - elbow[0]) * 0.05, my + (hand[1] - elbow[1]) * 0.05)], 10, cuff)
+            step = ((hand[0] - elbow[0]) * 0.05, (hand[1] - elbow[1]) * 0.05)
+            _stroke_polyline(ctx, [(mx, my), (mx + step[0], my + step[1])], 10, cuff)
         ctx.new_path()
         ctx.arc(hand[0], hand[1], 6.2, 0, 2 * math.pi)
         soft_fill(ctx, skin(look), hand[1] - 6, hand[1] + 6)
@@ -211,27 +212,43 @@ def _sparkle_band(ctx, colour, y, half):
         sparkle(ctx, x, y + (2 if i % 2 else 0), 2.6, alpha(tint(colour, 0.3), 0.95))
 
 
-def _collar_v(ctx, colour, depth=14, width=9):
-    ctx.new_path()
-    ctx.move_to(-width, NECK_Y + 1)
-    ctx.line_to(0, NECK_Y + depth)
-    ctx.line_to(width, NECK_Y + 1)
-    ctx.close_path()
-    ctx.set_source_rgba(*colour)
-    ctx.fill_preserve()
-    ink(ctx, width=1.8, fill=colour)
-
-
 def _tee(ctx, look, top, acc):
     ctx.new_path()
     ctx.arc(0, NECK_Y + 1, 8, 0, math.pi)
     ctx.set_source_rgba(*shade(top, 0.25))
     ctx.set_line_width(2)
     ctx.stroke()
-    star_path(ctx, 0, -53, 8, 3.6)
-    ctx.set_source_rgba(*acc)
-    ctx.fill_preserve()
-    ink(ctx, width=1.4, fill=acc)
+    PRINTS[(look.level + look.sex) % len(PRINTS)](ctx, 0, -53, acc)
+
+
+def _print_star(ctx, x, y, colour):
+    star_path(ctx, x, y, 8, 3.6)
+    fill_ink(ctx, colour, 1.4)
+
+
+def _print_heart(ctx, x, y, colour):
+    ctx.new_path()
+    ctx.move_to(x, y + 7)
+    ctx.curve_to(x - 10, y, x - 7, y - 8, x, y - 3)
+    ctx.curve_to(x + 7, y - 8, x + 10, y, x, y + 7)
+    ctx.close_path()
+    fill_ink(ctx, colour, 1.4)
+
+
+def _print_note(ctx, x, y, colour):
+    ctx.new_path()
+    ellipse(ctx, x - 3, y + 5, 3.6, 2.8)
+    fill_ink(ctx, colour, 1.2)
+    ctx.new_path()
+    ctx.move_to(x + 0.4, y + 5)
+    ctx.line_to(x + 0.4, y - 7)
+    ctx.curve_to(x + 4, y - 5, x + 6, y - 4, x + 6, y - 1)
+    ctx.set_source_rgba(*outline_of(colour))
+    ctx.set_line_width(1.8)
+    ctx.stroke()
+
+
+PRINTS = [_print_star, _print_heart, _print_note]
 
 
 def _hoodie(ctx, look, top, acc):
@@ -260,9 +277,7 @@ def _sailor(ctx, look, top, acc):
     ctx.line_to(0, NECK_Y + 10)
     ctx.line_to(-15, NECK_Y)
     ctx.close_path()
-    ctx.set_source_rgba(*acc)
-    ctx.fill_preserve()
-    ink(ctx, width=1.6, fill=acc)
+    fill_ink(ctx, acc, 1.6)
     _bow(ctx, 0, NECK_Y + 19, 7, rgb("#e84a5f"))
 
 
@@ -272,9 +287,7 @@ def _bow(ctx, x, y, r, colour):
         ctx.move_to(x, y)
         ctx.curve_to(x + s * r, y - r * 0.9, x + s * r * 1.3, y + r * 0.2, x + s * r * 1.1, y + r * 0.7)
         ctx.close_path()
-        ctx.set_source_rgba(*colour)
-        ctx.fill_preserve()
-        ink(ctx, width=1.4, fill=colour)
+        fill_ink(ctx, colour, 1.4)
     ctx.new_path()
     ctx.arc(x, y, r * 0.3, 0, 2 * math.pi)
     ctx.set_source_rgba(*tint(colour, 0.2))
@@ -396,9 +409,7 @@ def _gown(ctx, look, top, acc):
     ctx.curve_to(14, NECK_Y + 10, 6, NECK_Y + 12, 0, NECK_Y + 17)
     ctx.curve_to(-6, NECK_Y + 12, -14, NECK_Y + 10, -25, NECK_Y + 12)
     ctx.close_path()
-    ctx.set_source_rgba(*sk)
-    ctx.fill_preserve()
-    ink(ctx, width=1.6, fill=sk)
+    fill_ink(ctx, sk, 1.6)
     for x in (-10, 0, 10):
         star_path(ctx, x, -41, 3, 1.3)
         ctx.set_source_rgba(*acc)
@@ -478,9 +489,7 @@ def _bowtie(ctx, look):
         ctx.line_to(s * 8, NECK_Y + 1)
         ctx.line_to(s * 8, NECK_Y + 9)
         ctx.close_path()
-        ctx.set_source_rgba(*colour)
-        ctx.fill_preserve()
-        ink(ctx, width=1.2, fill=colour)
+        fill_ink(ctx, colour, 1.2)
     ctx.arc(0, NECK_Y + 5, 2, 0, 2 * math.pi)
     ctx.set_source_rgba(*tint(colour, 0.2))
     ctx.fill()
@@ -495,9 +504,7 @@ def _tie(ctx, look):
     ctx.line_to(0, -42)
     ctx.line_to(-4, -46)
     ctx.close_path()
-    ctx.set_source_rgba(*colour)
-    ctx.fill_preserve()
-    ink(ctx, width=1.2, fill=colour)
+    fill_ink(ctx, colour, 1.2)
 
 
 def _medal(ctx, look):
@@ -523,9 +530,7 @@ def _necklace(ctx, look):
 
 def _badge(ctx, look):
     star_path(ctx, 13, -60, 6, 2.8)
-    ctx.set_source_rgba(*GOLD)
-    ctx.fill_preserve()
-    ink(ctx, width=1.4, fill=GOLD)
+    fill_ink(ctx, GOLD, 1.4)
 
 
 def _scarf(ctx, look):

@@ -149,14 +149,28 @@ EYE_X = 17.0
 EYE_Y = HEAD[1] + 3
 
 
+# Eye shapes: (half width, half height). Bright round eyes for most, cooler narrower ones for
+# some of the famous men, softer ones for the women who smile with their mouth closed.
+EYE_SHAPES = {"round": (7.6, 9.6), "cool": (8.2, 7.4), "gentle": (7.8, 8.8)}
+
+
+def eye_shape(look):
+    if look.sex == 0 and look.tier >= 2 and (look.mouth == "smile" or look.level % 2 == 0):
+        return "cool"
+    if look.sex == 1 and look.mouth == "smile" and look.level > 1:
+        return "gentle"
+    return "round"
+
+
 def draw_eyes_open(look):
     def draw(ctx):
         iris = EYES[look.eyes]
+        rx, ry = EYE_SHAPES[eye_shape(look)]
         for s in (-1, 1):
             x, y = HEAD[0] + s * EYE_X, EYE_Y
             ctx.new_path()
-            ellipse(ctx, x, y, 7.6, 9.6)
-            g = cairo.LinearGradient(0, y - 9.6, 0, y + 9.6)
+            ellipse(ctx, x, y, rx, ry)
+            g = cairo.LinearGradient(0, y - ry, 0, y + ry)
             g.add_color_stop_rgba(0, *shade(iris, 0.7))
             g.add_color_stop_rgba(0.55, *iris)
             g.add_color_stop_rgba(1, *tint(iris, 0.45))
@@ -164,28 +178,34 @@ def draw_eyes_open(look):
             ctx.fill_preserve()
             ink(ctx, rgb("#2a1f33"), 1.4)
             ctx.new_path()
-            ellipse(ctx, x, y + 0.5, 3.6, 4.8)
+            ellipse(ctx, x, y + 0.5, rx * 0.47, ry * 0.5)
             ctx.set_source_rgba(*alpha(rgb("#1f1526"), 0.8))
             ctx.fill()
-            ctx.arc(x - s * 0.5 - 2.6, y - 3.6, 2.9, 0, 2 * math.pi)
+            ctx.arc(x - s * 0.5 - rx * 0.34, y - ry * 0.38, min(rx, ry) * 0.38, 0, 2 * math.pi)
             ctx.set_source_rgba(*WHITE)
             ctx.fill()
-            ctx.arc(x + 2.6, y + 4, 1.3, 0, 2 * math.pi)
+            ctx.arc(x + rx * 0.34, y + ry * 0.42, 1.3, 0, 2 * math.pi)
             ctx.fill()
-            _lid(ctx, look, x, y, s)
+            _lid(ctx, look, x, y, s, rx, ry)
     return draw
 
 
-def _lid(ctx, look, x, y, s):
+def _lid(ctx, look, x, y, s, rx, ry):
+    r = max(rx, ry) + 1.6
     ctx.new_path()
-    ctx.arc(x, y + 1, 9.2, math.pi * 1.12, math.pi * 1.88)
+    ctx.save()
+    ctx.translate(x, y + 1)
+    ctx.scale(1, (ry + 1.6) / r)
+    ctx.arc(0, 0, r, math.pi * 1.12, math.pi * 1.88)
+    ctx.restore()
     ctx.set_source_rgba(*rgb("#2a1f33"))
     ctx.set_line_width(2.6 if look.sex == 1 else 2.0)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
     ctx.stroke()
     if look.sex == 1:
         ctx.new_path()
-        ox, oy = x + s * 9.2 * math.cos(math.pi * 0.12), y + 1 - 9.2 * math.sin(math.pi * 0.12)
+        ox = x + s * r * math.cos(math.pi * 0.12)
+        oy = y + 1 - (ry + 1.6) * math.sin(math.pi * 0.12)
         ctx.move_to(ox, oy)
         ctx.line_to(ox + s * 3.4, oy - 2.6)
         ctx.set_line_width(1.8)

@@ -5,8 +5,8 @@ import math
 
 import cairo
 
-from canvas import (outlined_stroke, alpha, ellipse, ink, outline_of, paint_shape, rgb, rounded_rect, shade, soft_fill,
-                    star_path, tint)
+from canvas import (alpha, ellipse, ink, outline_of, outlined_stroke, paint_shape, rgb, rounded_rect, shade,
+                    soft_fill, star_path, tint)
 from kit import sprite, WHITE, GOLD, INK, GREY
 
 

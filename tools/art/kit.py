@@ -5,7 +5,7 @@ import math
 
 import cairo
 
-from canvas import (alpha, ellipse, ink, paint_shape, radial_glow, record, rgb, rounded_rect, shade,
+from canvas import (alpha, ellipse, fill_ink, ink, paint_shape, radial_glow, record, rgb, rounded_rect, shade,
                     soft_fill, sparkle, star_path, tint)
 
 WHITE = rgb("#ffffff")
@@ -306,9 +306,7 @@ def level_badge(name, w=80, h=40):
         soft_fill(ctx, PURPLE, 0, h, 0.25, 0.1)
         ink(ctx, WHITE, 2.5)
         star_path(ctx, 16, h / 2, 9, 4)
-        ctx.set_source_rgba(*GOLD)
-        ctx.fill_preserve()
-        ink(ctx, width=1.5, fill=GOLD)
+        fill_ink(ctx, GOLD, 1.5)
     return sprite(name, (w, h), draw, border=(30, 0, 18, 0))
 
 
@@ -344,9 +342,7 @@ def avatar_frame(name, size=112):
         ctx.set_line_width(5.5)
         ctx.stroke()
         star_path(ctx, c, size - 8, 9, 4)
-        ctx.set_source_rgba(*GOLD)
-        ctx.fill_preserve()
-        ink(ctx, width=1.6, fill=GOLD)
+        fill_ink(ctx, GOLD, 1.6)
     return sprite(name, (size, size), draw)
 
 

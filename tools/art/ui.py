@@ -8,8 +8,8 @@ import math
 
 import cairo
 
-from canvas import (Atlas, alpha, ellipse, ink, mix, outline_of, paint_shape, radial_glow, rgb, rounded_rect,
-                    shade, soft_fill, sparkle, star_path, text_path, tint)
+from canvas import (Atlas, alpha, ellipse, fill_ink, ink, mix, outline_of, paint_shape, radial_glow, rgb,
+                    rounded_rect, shade, soft_fill, sparkle, star_path, text_path, tint)
 from icons import (coin, red_packet, icon_money, icon_cash, icon_fans, icon_ad, icon_lock, icon_task,
                    icon_rank, icon_withdraw, icon_setting, icon_time, icon_income, icon_plus, icon_check,
                    icon_star, clapper, icon_film, person, icon_recruit, icon_sheet, tab_icon, tab_bg, TABS)
@@ -309,9 +309,7 @@ def medal(name, colour, ribbon, number):
             ctx.line_to(w / 2 + s * 8, 4)
             ctx.line_to(w / 2 - s * 6, 36)
             ctx.close_path()
-            ctx.set_source_rgba(*ribbon)
-            ctx.fill_preserve()
-            ink(ctx, width=2.2, fill=ribbon)
+            fill_ink(ctx, ribbon, 2.2)
         coin(ctx, w / 2, 54, 26, colour, mark=False)
         text_path(ctx, str(number), 26, w / 2, 55)
         ctx.set_source_rgba(*WHITE)

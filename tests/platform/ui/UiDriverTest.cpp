@@ -105,6 +105,30 @@ TEST(DriverPatterns, TakeTheFirstActiveMatchInTreeOrder) {
     EXPECT_EQ(log.Count(LogType::Warning), 0u) << "TryFind asks quietly";
 }
 
+// A page takes its path for its name ("Popup/UIGiftPopup"); paths and patterns name it by the
+// segments of that path.
+TEST(DriverPatterns, APageNamedByItsPathSpansThatManySegments) {
+    UiFixture ui;
+    Node* page = Node::Create("Popup/UIGiftPopup", ui.canvasNode);
+    Node::Create("btnGet_tr", Node::Create("content_tr", page));
+    Node::Create("UIGiftPopup", ui.canvasNode); // a look-alike without the folder
+    struct Case {
+        const char* path;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"Canvas/Popup/UIGiftPopup/content_tr/btnGet_tr", "Canvas/Popup/UIGiftPopup/content_tr/btnGet_tr"},
+        {"**/UIGiftPopup/content_tr", "Canvas/Popup/UIGiftPopup/content_tr"},
+        {"**/Popup/UIGiftPopup/**/btnGet_tr", "Canvas/Popup/UIGiftPopup/content_tr/btnGet_tr"},
+        {"Canvas/*/*/content_tr", "Canvas/Popup/UIGiftPopup/content_tr"},
+        {"Canvas/UIGiftPopup", "Canvas/UIGiftPopup"},
+        {"Canvas/*/content_tr", "(none)"}, // the page's name is two names
+        {"Canvas/Popup/content_tr", "(none)"},
+    };
+    LogCapture log(true);
+    for (const Case& c : cases) EXPECT_EQ(PathOf(ui.driver.Find(c.path)), c.found) << c.path;
+}
+
 TEST(DriverPatterns, ListEveryElementWithItsStateAndText) {
     UiFixture ui;
     Node* button = UiFixture::MakeImage("btnSure_tr", ui.canvasNode, {360, 640}, {200, 80});

@@ -1,0 +1,122 @@
+#include "tests/game/GameRig.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+
+#include "framework/core/Ossel.h"
+#include "framework/pages/PageManager.h"
+#include "game/data/RecruitUtils.h"
+#include "game/earning/AdsManager.h"
+#include "game/roster/UIToastPopup.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/http/HttpClient.h"
+#include "platform/native/NativePlatform.h"
+#include "platform/native/NativeSimulatorSettings.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/FrameLoop.h"
+#include "platform/scene/Node.h"
+#include "platform/ui/RichText.h"
+#include "sdk/bridge/SdkBridgeManager.h"
+#include "sdk/vesko/VeskoAdsSDKBridge.h"
+#include "server/ServerManager.h"
+#include "server/ServerSettings.h"
+#include "server/ServerState.h"
+
+namespace StarTest {
+
+using OFramework::Ossel;
+
+Engine::UiDriver& GameRig::MakeDriver(GameRig& rig, const GameRigOptions& options) {
+    rig.rt.emplace(options.wallMs, options.localOffsetSeconds);
+    rig.uiStorage.emplace(*rig.rt);
+    return *rig.uiStorage;
+}
+
+GameRig::GameRig(GameRigOptions options) : ui(MakeDriver(*this, options)) {
+    if (options.backEnd) {
+        backend.emplace();
+        Star::Server::ServerSettings::SetCommandLineBaseUrl(backend->BaseUrl());
+    }
+    Engine::Application::SetPersistentDataPath(data.Path().string());
+    Engine::AssetDatabase::Current().SetRoot(SourceDir() / "assets");
+    std::ofstream(data.Path() / Engine::kNativeSimulatorSettingsFile) << options.simulator;
+    Engine::Application::SetNativeSdkMode(Engine::NativeSdkMode::Simulator);
+    sim = Engine::NativePlatform::Current().Simulator();
+    if (!sim) throw std::runtime_error("the platform made no simulator");
+
+    OFramework::Ossel::Initialize();
+    sdk = std::make_unique<Vesko::VeskoSDK>();
+    Ossel::SdkMgr()->SetAdsBridge(std::make_shared<SDKBridge::VeskoAdsSDKBridge>());
+    events = std::make_shared<EventRecorder>();
+    Ossel::SdkMgr()->SetEventBridge(events);
+
+    flush_ = rt->Loop().AddCallback(
+        Engine::PlayerLoopTiming::PostLateUpdate,
+        [this] {
+            sim->Flush();
+            for (auto* page : Ossel::PageMgr()->OpenPages(Star::Common::UIToastPopup::PATH)) {
+                auto* toast = dynamic_cast<Star::Common::UIToastPopup*>(page);
+                if (toast && seenToasts_.insert(toast).second && toast->MessageLbl)
+                    toasts_.push_back(toast->MessageLbl->Text());
+            }
+        },
+        Engine::LoopOrder::Render + 1);
+
+    Star::Ads::AdsManager::Instance(); // loads the placements a second later
+    if (options.backEnd) {
+        auto sync = Star::Server::ServerManager::Initialize();
+        if (!RunUntil([&] { return sync.IsCompleted(); })) throw std::runtime_error("no time from the back end");
+        auto login = Star::Server::ServerManager::LoginAsync();
+        if (!RunUntil([&] { return login.IsCompleted(); }) || !login.Result()) throw std::runtime_error("no login");
+    } else {
+        auto clock = std::make_shared<Star::Server::SyncTime>();
+        clock->SyncServerTime(Star::Server::ServerTimeResponse{static_cast<std::int32_t>(options.wallMs / 1000)});
+        Star::Server::detail::ServerState::Current().serverTime = clock;
+    }
+    Run(2.1); // a second before loading, a second of loading
+}
+
+GameRig::~GameRig() {
+    sdk.reset();
+    flush_.Dispose();
+    rt.reset();
+    if (backend) Star::Server::ServerSettings::SetCommandLineBaseUrl("");
+}
+
+void GameRig::Run(double seconds) { rt->RunFor(seconds); }
+
+bool GameRig::RunUntil(const std::function<bool()>& done, double fakeSeconds) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const double end = rt->Fake().RealtimeSinceStartup() + fakeSeconds;
+    auto& client = Engine::Http::HttpClient::Instance();
+    while (!done()) {
+        if (rt->Fake().RealtimeSinceStartup() >= end || std::chrono::steady_clock::now() >= limit) return false;
+        rt->RunFrames(1);
+        client.WaitForActivity(1);
+    }
+    return true;
+}
+
+bool GameRig::Tap(const std::string& path) {
+    const bool hit = ui.Tap(path);
+    rt->RunFrames(1);
+    return hit;
+}
+
+void GameRig::UnlockLevels(int count) {
+    auto* recruit = Star::RecruitUtils::Instance();
+    for (int level = 1; level <= count; ++level) {
+        const auto* row = recruit->GetCfgItem(level, Star::Data::ePetSex::eMale);
+        if (!row) throw std::runtime_error("no star of level " + std::to_string(level));
+        auto pet = Star::RecruitUtils::CreatePet(*row);
+        pet->SetPetPos(0);
+        Info().AddPet(pet);
+    }
+}
+
+std::size_t GameRig::OpenCount(const std::string& path) const { return Ossel::PageMgr()->OpenPages(path).size(); }
+
+} // namespace StarTest
