@@ -95,11 +95,8 @@ double ToolsExts::UnlockedProfitRate() {
     for (auto& [level, pet] : storage->PlayerInfoData().UnlockPetsDic()) {
         auto row = pet ? OriginAttr(*pet) : nullptr;
         if (!row) continue;
-        if (row->profitSpeed() <= 0) {
-            ODebug::LogError("OriginalAttribute {0} has no payout speed; it adds no income", row->id());
-            continue;
-        }
-        rate += static_cast<float>(row->profitNum()) / static_cast<float>(row->profitSpeed());
+        const int speed = row->profitSpeed() < 1 ? 1 : row->profitSpeed();
+        rate += static_cast<float>(row->profitNum()) / static_cast<float>(speed);
     }
     return rate;
 }

@@ -40,8 +40,8 @@ public:
     }
     // The table income of every unlocked level per second: profitNum / profitSpeed of each
     // unlocked star's row (a single-precision quotient, summed in double precision). Stars
-    // without a row, and rows without a speed, add nothing. Film payouts and the two-hours
-    // offer are this rate times a number of seconds.
+    // without a row add nothing; a row without a period pays every second, as the income does.
+    // Film payouts and the two-hours offer are this rate times a number of seconds.
     static double UnlockedProfitRate();
     // The local date-time of a time stamp in milliseconds since 1970-01-01 UTC.
     static Engine::DateTime Timestamp2DateTime(double value);

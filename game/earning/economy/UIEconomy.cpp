@@ -5,10 +5,12 @@
 
 #include "framework/core/ODebug.h"
 #include "framework/core/Ossel.h"
+#include "game/data/GameUtil.h"
 #include "game/data/LocalStorage.h"
 #include "game/data/RecordSave.h"
 #include "game/earning/AdsManager.h"
 #include "game/earning/economy/UIStarChooser2.h"
+#include "game/earning/popups/RewardItem.h"
 #include "game/roster/StreamExtension.h"
 #include "game/roster/ToolsExts.h"
 #include "game/roster/UIToastPopup.h"
@@ -133,6 +135,8 @@ std::vector<PetPtr> UIEconomy::GetAvailablePet() const {
 Engine::Node* UIEconomy::GetItem(Engine::RecyclingView& view, int index) {
     Engine::Node* node = view.NewListViewItem(kItemTemplate);
     if (!node || index < 0 || index >= static_cast<int>(mFilmList.size())) return node;
+    // Each shown row is named by its index ("EconomyItem_0"), so a script can tell them apart.
+    node->SetName(std::string(kItemTemplate) + "_" + std::to_string(index));
     const bool last = index == static_cast<int>(mFilmList.size()) - 1;
     node->SetSizeDelta({node->SizeDelta().x, last ? kLastItemHeight : kItemHeight});
     if (auto* item = node->GetComponent<EconomyItem>()) {
@@ -222,19 +226,13 @@ Engine::BigInteger UIEconomy::GetFilmReward() {
     return Engine::BigInteger::FromDouble(std::trunc(ToolsExts::UnlockedProfitRate() * kRewardSeconds));
 }
 
-void UIEconomy::PayReward(const Engine::BigInteger& reward) {
-    // TEMPORARY until the reward popups land: credited without the popup.
-    auto& money = Data::LocalStorage::Require().PlayerInfoData().Money();
-    money = money.Value() + reward;
-}
-
 void UIEconomy::CompleteFilm(int index) {
     if (index < 0 || index >= static_cast<int>(mFilmList.size())) return;
     const FilmEntry film = mFilmList[static_cast<size_t>(index)];
     auto slots = GetItemPetArr(film->id());
     slots->fill(nullptr);
     Economy().RemoveShoot(film->id());
-    PayReward(GetFilmReward());
+    GameUtil::OpenCommonRewardPage(eRewardType::eMoney, GetFilmReward(), true);
     mFilmList.erase(mFilmList.begin() + index);
     if (auto next = RandomFilm()) mFilmList.push_back(std::move(next));
     if (_listView) _listView->SetListItemCount(static_cast<int>(mFilmList.size()), true);

@@ -85,8 +85,6 @@ private:
     // A rewarded video; false (said) when none could be watched.
     Engine::Task<bool> WatchAdAndResult();
     void CreateShoot(const ::Game::Cfg::EconomyCfgEntry& film, bool isRefresh);
-    // Shows the payout and credits it.
-    static void PayReward(const Engine::BigInteger& reward);
     // Counts a film started on the account's first day.
     void LogEvent();
 

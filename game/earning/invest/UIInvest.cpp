@@ -62,6 +62,8 @@ void UIInvest::FilterCfgEntry() {
 Engine::Node* UIInvest::GetItem(Engine::RecyclingView& view, int index) {
     Engine::Node* node = view.NewListViewItem(kItemTemplate);
     if (!node || index < 0 || index >= static_cast<int>(mInvestCfgList.size())) return node;
+    // Each shown row is named by its index ("InvestItem_0"), so a script can tell them apart.
+    node->SetName(std::string(kItemTemplate) + "_" + std::to_string(index));
     const bool last = index == static_cast<int>(mInvestCfgList.size()) - 1;
     node->SetSizeDelta({node->SizeDelta().x, last ? kLastItemHeight : kItemHeight});
     if (auto* item = node->GetComponent<InvestItem>())

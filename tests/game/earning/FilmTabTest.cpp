@@ -288,6 +288,10 @@ TEST_F(FilmTab, CompletingPaysNineThousandSecondsOfTheTableIncomeOfEveryUnlocked
     ASSERT_TRUE(rig->Tap(At(0, "UI2/BtnComplete_tr")));
     EXPECT_FALSE(AdOnScreen(Engine::NativeAdFormat::Interstitial));
     EXPECT_EQ(rig->Info().Money().Value(), BigInteger(1000 + 46800));
+    // The congratulation popup shows the payout.
+    auto congrats = rig->OpenPages("Popup/UICongratsPopup");
+    ASSERT_EQ(congrats.size(), 1u);
+    EXPECT_EQ(rig->driver->Text(*congrats.front()->GetNode().Find("content_tr/num_txtpro")), "4.68万");
     EXPECT_EQ(Shooting(), std::vector<int>{});
     EXPECT_EQ(rig->Economy().TotalCount(), 1);
     // The film leaves the offer; a random one takes the free place.

@@ -200,3 +200,29 @@ TEST_F(InvestTab, PurchasesOfTheFirstDayAreCountedAtOneFiveAndTen) {
         EXPECT_EQ(rig->FirstDayEvents(), firstDay ? expected : std::vector<std::string>());
     }
 }
+
+TEST_F(InvestTab, TooLittleMoneyOffersTwoHoursOfIncome) {
+    // One key with money for no offer: the offer of two hours of income, nothing bought.
+    OpenTab(1000);
+    ASSERT_TRUE(rig->Tap(page->GetNode().Find("btnOneKey_tr")));
+    EXPECT_EQ(rig->OpenPages(UIInvest::kRewardPopPath).size(), 1u);
+    EXPECT_EQ(Bought(), std::vector<int>{});
+    EXPECT_EQ(rig->Info().Money().Value(), BigInteger(1000));
+    EXPECT_FALSE(page->IsInvesing());
+
+    // A single purchase that the money does not cover (the money fell since the row was drawn).
+    rig->OpenPages(UIInvest::kRewardPopPath).front()->Close();
+    page->OnInvestClick(page->InvestCfgList().front());
+    rig->Run(0.1);
+    EXPECT_EQ(rig->OpenPages(UIInvest::kRewardPopPath).size(), 1u);
+    EXPECT_EQ(rig->Info().Money().Value(), BigInteger(1000));
+    EXPECT_EQ(Bought(), std::vector<int>{});
+
+    // A one-key run that buys something opens no offer.
+    rig->OpenPages(UIInvest::kRewardPopPath).front()->Close();
+    rig->Info().Money() = BigInteger(5000);
+    OneKey();
+    rig->Run(0.1);
+    EXPECT_EQ(Bought(), (std::vector<int>{1}));
+    EXPECT_TRUE(rig->OpenPages(UIInvest::kRewardPopPath).empty());
+}
