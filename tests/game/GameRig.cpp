@@ -37,12 +37,13 @@ Engine::UiDriver& GameRig::MakeDriver(GameRig& rig, const GameRigOptions& option
 
 GameRig::GameRig(GameRigOptions options) : ui(MakeDriver(*this, options)) {
     if (options.backEnd) {
-        backend.emplace();
+        backend.emplace(options.backEndFlags);
         Star::Server::ServerSettings::SetCommandLineBaseUrl(backend->BaseUrl());
     }
-    Engine::Application::SetPersistentDataPath(data.Path().string());
+    const std::filesystem::path folder = options.dataFolder.empty() ? data.Path() : options.dataFolder;
+    Engine::Application::SetPersistentDataPath(folder.string());
     Engine::AssetDatabase::Current().SetRoot(SourceDir() / "assets");
-    std::ofstream(data.Path() / Engine::kNativeSimulatorSettingsFile) << options.simulator;
+    std::ofstream(folder / Engine::kNativeSimulatorSettingsFile) << options.simulator;
     Engine::Application::SetNativeSdkMode(Engine::NativeSdkMode::Simulator);
     sim = Engine::NativePlatform::Current().Simulator();
     if (!sim) throw std::runtime_error("the platform made no simulator");

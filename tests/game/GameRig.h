@@ -6,6 +6,7 @@
 // an account logged in. Every frame ends with the simulator's messages handed over, so they land
 // on the same frames in every run.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,10 +31,15 @@ namespace StarTest {
 struct GameRigOptions {
     // Start the reference back end and log in (else the server clock is the device's).
     bool backEnd = false;
+    // Flags for the back end over its development configuration.
+    std::vector<std::string> backEndFlags = {};
     // The simulator's settings (docs/native-sdk.md): short videos by default.
     std::string simulator = R"({"videoSeconds": 2})";
     std::int64_t wallMs = kMarch10Morning;
     std::int32_t localOffsetSeconds = 8 * 3600;
+    // The device's data folder, so that a later rig plays on the same files; a fresh
+    // temporary folder when empty.
+    std::filesystem::path dataFolder = {};
 };
 
 class GameRig {
