@@ -19,9 +19,9 @@ public:
     void Initialize() override;
 
     // The star row of that level and sex; null (logged) when the table has none.
-    const Game::Cfg::OriginalAttributeEntry* GetCfgItem(std::int32_t _lv, Data::ePetSex _sex) const;
+    const ::Game::Cfg::OriginalAttributeEntry* GetCfgItem(std::int32_t _lv, Data::ePetSex _sex) const;
     // A new star as its row describes it: fans, income and payout interval.
-    static std::shared_ptr<Data::Pet> CreatePet(const Game::Cfg::OriginalAttributeEntry& row);
+    static std::shared_ptr<Data::Pet> CreatePet(const ::Game::Cfg::OriginalAttributeEntry& row);
 
 private:
     friend class OFramework::TypeRegistry;
@@ -31,8 +31,8 @@ private:
     void InitRecruitDatas();
     static std::string KeyOf(Data::ePetSex sex, std::int32_t level);
 
-    std::shared_ptr<Game::Cfg::OriginalAttribute> table_; // keeps the rows alive
-    std::map<std::string, const Game::Cfg::OriginalAttributeEntry*> _originalAttributes;
+    std::shared_ptr<::Game::Cfg::OriginalAttribute> table_; // keeps the rows alive
+    std::map<std::string, const ::Game::Cfg::OriginalAttributeEntry*> _originalAttributes;
 };
 
 } // namespace Star

@@ -7,6 +7,7 @@
 // on the same frames in every run.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +16,7 @@
 
 #include "game/data/LocalStorage.h"
 #include "game/data/Pet.h"
+#include "platform/json/Json.h"
 #include "platform/native/NativeSdkSimulator.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -34,6 +36,9 @@ struct GameRigOptions {
     std::string simulator = R"({"videoSeconds": 2})";
     std::int64_t wallMs = kMarch10Morning;
     std::int32_t localOffsetSeconds = 8 * 3600;
+    // Changes to the shipped configuration tables, by table name ("TrainCfgInfo"): the game then
+    // reads an asset folder that is the repository's but for those tables.
+    std::map<std::string, std::function<void(Engine::Json&)>> tables = {};
 };
 
 class GameRig {
@@ -65,11 +70,15 @@ public:
     std::vector<std::string> Events() const { return events->Keys(); }
     // The toasts shown so far, oldest first.
     const std::vector<std::string>& Toasts() const { return toasts_; }
+    // A record's file as the game last wrote it (decrypted JSON); null when it is missing or
+    // does not read.
+    Engine::Json Stored(const std::string& dataPath) const;
     // Open pages of that path.
     std::size_t OpenCount(const std::string& path) const;
 
     Engine::LogCapture log{true};
     TempDir data;
+    TempDir assets; // used only for changed tables
     std::optional<ReferenceBackEnd> backend;
     std::optional<Engine::FakeTimeRuntime> rt;
     std::optional<Engine::UiDriver> uiStorage;
