@@ -19,6 +19,16 @@ std::string TokenHash(std::string_view token) {
     return Engine::Crypto::Base64UrlEncode(std::span<const std::uint8_t>(digest, length));
 }
 
+// C0 controls, DEL and the C1 controls (U+0080..U+009F, which UTF-8 writes as C2 80..C2 9F).
+bool HasControlCharacter(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) return true;
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9f) return true;
+    }
+    return false;
+}
+
 std::int64_t FindOrCreate(const Call& call, const std::string& deviceId) {
     Sqlite::Statement find(call.db, "SELECT uid FROM accounts WHERE device_id = ?");
     if (const auto uid = find.BindAll(deviceId).OptionalInt()) {
@@ -37,7 +47,16 @@ std::int64_t FindOrCreate(const Call& call, const std::string& deviceId) {
 
 } // namespace
 
+bool IsValidDeviceId(std::string_view deviceId) {
+    return !deviceId.empty() && deviceId.size() <= kMaxDeviceIdLength && !HasControlCharacter(deviceId);
+}
+
 void TouchPlayDay(const Call& call, std::int64_t uid) {
+    if (call.readOnly) {
+        Sqlite::Statement played(call.db, "SELECT last_play_day < ? FROM accounts WHERE uid = ?");
+        if (played.BindAll(call.Today(), uid).OptionalInt().value_or(0) != 0) call.RequireWriter();
+        return;
+    }
     Sqlite::Statement touch(call.db,
                             "UPDATE accounts SET play_days = play_days + 1, last_play_day = ?1 "
                             "WHERE uid = ?2 AND last_play_day < ?1");
@@ -46,10 +65,10 @@ void TouchPlayDay(const Call& call, std::int64_t uid) {
 
 Reply Login(const Call& call) {
     const auto deviceId = TextParam(call.params, "device_id");
-    if (!deviceId || deviceId->empty() || deviceId->size() > kMaxDeviceIdLength) {
-        return Reply::Refuse(Code::LoginRefused, "device_id is missing or invalid");
-    }
+    if (!deviceId || !IsValidDeviceId(*deviceId)) return Reply::Refuse(Code::LoginRefused, "device_id is missing or invalid");
     const std::int64_t uid = FindOrCreate(call, *deviceId);
+    Sqlite::Statement revoke(call.db, "DELETE FROM tokens WHERE uid = ?");
+    revoke.BindAll(uid).Run();
     const std::string token = Engine::Crypto::Base64UrlEncode(Engine::Crypto::RandomBytes(kTokenBytes));
     Sqlite::Statement store(call.db, "INSERT INTO tokens (token_hash, uid, created_at) VALUES (?, ?, ?)");
     store.BindAll(TokenHash(token), uid, call.now).Run();
@@ -77,10 +96,10 @@ Reply Info(const Call& call) {
     });
 }
 
-std::optional<std::int64_t> FindTokenOwner(Sqlite::Connection& db, std::string_view token) {
+std::optional<std::int64_t> FindTokenOwner(Sqlite::Connection& db, std::string_view token, std::int64_t issuedAfter) {
     if (token.empty()) return std::nullopt;
-    Sqlite::Statement query(db, "SELECT uid FROM tokens WHERE token_hash = ?");
-    return query.BindAll(TokenHash(token)).OptionalInt();
+    Sqlite::Statement query(db, "SELECT uid FROM tokens WHERE token_hash = ? AND created_at > ?");
+    return query.BindAll(TokenHash(token), issuedAfter).OptionalInt();
 }
 
 } // namespace Star::Backend::Accounts

@@ -24,7 +24,58 @@ std::int64_t DaysFromCivil(int year, unsigned month, unsigned day) {
     return std::int64_t{era} * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
+// The length of the well-formed UTF-8 sequence at `at` and its code point; 0 when malformed.
+size_t DecodeUtf8(std::string_view text, size_t at, char32_t& point) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return point = lead, 1;
+    const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+    if (length == 0 || lead > 0xf4 || at + length > text.size()) return 0;
+    point = lead & (0x3f >> (length - 1));
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xc0) != 0x80) return 0;
+        point = (point << 6) | (byte(at + i) & 0x3f);
+    }
+    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < smallest[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) return 0;
+    return length;
+}
+
+bool MustEscape(char32_t point) {
+    return point < 0x20 || (point >= 0x7f && point <= 0x9f) || point == 0x061c || point == 0x200e || point == 0x200f ||
+           (point >= 0x2028 && point <= 0x202e) || (point >= 0x2066 && point <= 0x2069);
+}
+
 } // namespace
+
+std::string Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto hex = [&out](const char* format, unsigned value) {
+        char escape[16];
+        std::snprintf(escape, sizeof escape, format, value);
+        out += escape;
+    };
+    for (size_t at = 0; at < text.size();) {
+        char32_t point = 0;
+        const size_t length = DecodeUtf8(text, at, point);
+        if (length == 0) {
+            hex("\\x%02x", static_cast<unsigned char>(text[at++]));
+            continue;
+        }
+        switch (point) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (!MustEscape(point)) out.append(text.substr(at, length));
+                else hex(point < 0x80 ? "\\x%02x" : "\\u%04x", static_cast<unsigned>(point));
+        }
+        at += length;
+    }
+    return out;
+}
 
 void ListAccounts(Sqlite::Connection& db, std::ostream& out) {
     Sqlite::Statement query(db,
@@ -32,7 +83,7 @@ void ListAccounts(Sqlite::Connection& db, std::ostream& out) {
                             "FROM accounts ORDER BY uid");
     out << "uid\tdevice_id\taccount_type\tnick_name\tcash\tplay_days\tfirst_login\tabnormal\n";
     while (query.Step()) {
-        out << query.Int(0) << '\t' << query.Text(1) << '\t' << query.Int(2) << '\t' << query.Text(3) << '\t'
+        out << query.Int(0) << '\t' << Printable(query.Text(1)) << '\t' << query.Int(2) << '\t' << Printable(query.Text(3)) << '\t'
             << Withdraw::YuanText(query.Int(4)) << '\t' << query.Int(5) << '\t' << Withdraw::DisplayTime(query.Int(6), 0) << '\t'
             << (query.IsNull(7) ? "no" : "yes") << '\n';
     }

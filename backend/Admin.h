@@ -21,6 +21,12 @@ int ResetDay(Sqlite::Connection& db, std::int64_t day, std::optional<std::int64_
 // Lifts the abnormal-behaviour mark. False when there is no such account.
 bool Unflag(Sqlite::Connection& db, std::int64_t uid);
 
+// A text a client chose (a device id, a nick name) as it may be printed on a terminal: control
+// characters, the marks that reorder a line's text, backslashes and malformed UTF-8 bytes come
+// out as escapes (\t, \u202e, \xff, \\), so that no stored text can move the cursor, recolour
+// the terminal or forge a row. Other text, Chinese among it, stays as it is.
+std::string Printable(std::string_view text);
+
 // "YYYY-MM-DD" (UTC), "today" or "yesterday" as a day number.
 std::optional<std::int64_t> ParseDay(const std::string& text, std::int64_t now);
 

@@ -6,9 +6,12 @@
 namespace Star::Backend::Cash {
 namespace {
 
-std::int64_t GrantsInLastMinute(const Call& call) {
-    Sqlite::Statement query(call.db, "SELECT COUNT(*) FROM ledger WHERE uid = ? AND reason = ? AND at > ?");
-    return query.BindAll(call.uid, Ledger::kAddCash, call.now - 60).OptionalInt().value_or(0);
+// Counted no further than the limit, from the index alone.
+bool TooManyGrantsInLastMinute(const Call& call) {
+    Sqlite::Statement query(call.db,
+                            "SELECT COUNT(*) FROM (SELECT 1 FROM ledger WHERE uid = ? AND reason = ? AND at > ? LIMIT ?)");
+    const int limit = call.config.addCashGrantsPerMinute;
+    return query.BindAll(call.uid, Ledger::kAddCash, call.now - 60, limit).OptionalInt().value_or(0) >= limit;
 }
 
 std::int64_t GrantedToday(const Call& call) {
@@ -37,7 +40,7 @@ Reply AddCash(const Call& call) {
     if (*amount > config.addCashPerRequestCap) {
         return Reply::Refuse(Code::AddCashOverRequestCap, "add_cash is above the cap of one grant");
     }
-    if (GrantsInLastMinute(call) >= config.addCashGrantsPerMinute) {
+    if (TooManyGrantsInLastMinute(call)) {
         Flag(call);
         return Reply::Refuse(Code::AddCashTooFrequent, "too many grants in a minute");
     }

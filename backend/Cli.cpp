@@ -28,8 +28,10 @@ public:
         });
     }
 
-    BackendConfig Resolve(const std::string& configFile) const {
-        BackendConfig config = configFile.empty() ? BackendConfig{} : LoadConfigFile(configFile);
+    // Each file is read over the ones before it (a profile over the development configuration).
+    BackendConfig Resolve(const std::vector<std::string>& configFiles) const {
+        BackendConfig config;
+        for (const auto& file : configFiles) config = LoadConfigFile(file, std::move(config));
         for (const auto& apply : overrides_) apply(config);
         return config;
     }
@@ -133,8 +135,10 @@ void AddAdminCommands(CLI::App& app, const std::function<BackendConfig()>& resol
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::function<int(const BackendConfig&)>& serve) {
     CLI::App app("star-backend: the game's reference back end", "star-backend");
-    std::string configFile;
-    app.add_option("--config", configFile, "JSON configuration file")->check(CLI::ExistingFile);
+    std::vector<std::string> configFiles;
+    app.add_option("--config", configFiles, "JSON configuration file; several are read in order, each over the last")
+        ->check(CLI::ExistingFile)
+        ->take_all();
     Flags flags(app);
     flags.Add("--bind", &BackendConfig::bind, "Address to listen on");
     flags.Add("--port", &BackendConfig::port, "Port (0 picks a free one)");
@@ -150,9 +154,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     flags.Add("--add-cash-daily-cap", &BackendConfig::addCashDailyCap, "Most fen granted per account and day");
     flags.Add("--add-cash-per-minute", &BackendConfig::addCashGrantsPerMinute, "Most grants per account and minute");
     flags.Add("--fans-cap", &BackendConfig::fansPerPushCap, "Most fans (x10,000) per push");
+    flags.Add("--daily-fans-cap", &BackendConfig::dailyFansCap, "Most fans (x10,000) per account and day");
+    flags.Add("--max-connections", &BackendConfig::maxConnections, "Open connections before new ones are refused (503)");
     flags.Add("--withdraw-daily-limit", &BackendConfig::withdrawDailyCount, "Withdrawals per account and day");
 
-    const auto resolve = [&flags, &configFile] { return flags.Resolve(configFile); };
+    const auto resolve = [&flags, &configFiles] { return flags.Resolve(configFiles); };
     std::function<int()> command;
     AdminArgs adminArgs;
     AddAdminCommands(app, resolve, out, adminArgs, command);

@@ -103,6 +103,10 @@ BackendConfig LoadConfigFile(const std::string& path, BackendConfig config) {
     reader.Read("tls_key", config.tlsKey);
     reader.Read("io_threads", config.ioThreads);
     reader.Read("db_workers", config.dbWorkers);
+    reader.Read("max_connections", config.maxConnections);
+    reader.Read("header_timeout_seconds", config.headerTimeoutSeconds);
+    reader.Read("idle_timeout_seconds", config.idleTimeoutSeconds);
+    reader.Read("token_lifetime_seconds", config.tokenLifetimeSeconds);
     reader.Read("data_dir", config.dataDir);
     reader.Read("busy_timeout_ms", config.busyTimeoutMs);
     reader.Read("aes_key", config.aesKey);
@@ -125,6 +129,7 @@ BackendConfig LoadConfigFile(const std::string& path, BackendConfig config) {
         reader.Read(*rank, "list_size", "rank.list_size", config.rankListSize);
         reader.Read(*rank, "rewards", "rank.rewards", config.rankRewards);
         reader.Read(*rank, "rivals_per_day", "rank.rivals_per_day", config.rivalsPerDay);
+        reader.Read(*rank, "daily_fans_cap", "rank.daily_fans_cap", config.dailyFansCap);
     }
     return config;
 }
@@ -143,7 +148,10 @@ void ValidateConfig(const BackendConfig& config) {
     require(config.timeWindowSeconds > 0, "the time window must be positive");
     require(config.addCashPerRequestCap > 0 && config.addCashDailyCap > 0 && config.addCashGrantsPerMinute > 0,
             "the add-cash caps must be positive");
-    require(config.fansPerPushCap > 0, "the fans cap must be positive");
+    require(config.fansPerPushCap > 0 && config.dailyFansCap > 0, "the fans caps must be positive");
+    require(config.maxConnections >= 1, "max_connections must be at least 1");
+    require(config.headerTimeoutSeconds >= 1 && config.idleTimeoutSeconds >= 1, "the connection time-outs must be at least 1 s");
+    require(config.tokenLifetimeSeconds >= 1, "the token lifetime must be positive");
     require(config.withdrawDailyCount >= 0, "the daily withdrawal limit cannot be negative");
     std::set<int> skus;
     for (const auto& option : config.withdrawOptions) {

@@ -24,6 +24,11 @@ struct BackendConfig {
     std::string tlsKey;
     int ioThreads = 2;
     int dbWorkers = 4;
+    // Open connections beyond this are answered 503 and closed.
+    int maxConnections = 1024;
+    // A request's header must arrive within this; a kept-alive connection may idle this long.
+    int headerTimeoutSeconds = 15;
+    int idleTimeoutSeconds = 120;
 
     // Storage
     std::string dataDir = "data";
@@ -33,6 +38,8 @@ struct BackendConfig {
     std::string aesKey;
     std::string signKey;
     int timeWindowSeconds = 300;
+    // A token stops working this long after its login (the game then logs in again).
+    int tokenLifetimeSeconds = 30 * 86400;
 
     // Development mode: simulated rivals in the daily rank, simulator WeChat codes accepted.
     bool dev = false;
@@ -42,6 +49,9 @@ struct BackendConfig {
     int addCashDailyCap = 5000;       // fen per account and day
     int addCashGrantsPerMinute = 10;  // more than this in a minute marks the account abnormal
     int fansPerPushCap = 1000;        // units of 10,000 fans per push
+    // Units of 10,000 fans per account and day: every ladder of the game together holds about
+    // 1,750 steps, so no day of play gains more.
+    int dailyFansCap = 2000;
 
     // Withdrawals
     int withdrawDailyCount = 1;

@@ -2,8 +2,8 @@
 
 namespace Star::Backend {
 
-ConnectionPool::ConnectionPool(std::string path, int busyTimeoutMs, int size) {
-    for (int i = 0; i < size; ++i) idle_.push_back(std::make_unique<Sqlite::Connection>(path, busyTimeoutMs));
+ConnectionPool::ConnectionPool(const std::string& path, int busyTimeoutMs, int size, Sqlite::Connection::Access access) {
+    for (int i = 0; i < size; ++i) idle_.push_back(std::make_unique<Sqlite::Connection>(path, busyTimeoutMs, access));
 }
 
 ConnectionPool::Lease ConnectionPool::Acquire() {

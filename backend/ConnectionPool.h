@@ -12,7 +12,8 @@ namespace Star::Backend {
 
 class ConnectionPool {
 public:
-    ConnectionPool(std::string path, int busyTimeoutMs, int size);
+    ConnectionPool(const std::string& path, int busyTimeoutMs, int size,
+                   Sqlite::Connection::Access access = Sqlite::Connection::Access::ReadWrite);
 
     class Lease {
     public:

@@ -5,10 +5,12 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -26,7 +28,6 @@ using tcp = net::ip::tcp;
 
 constexpr std::size_t kMaxBodyBytes = 64 * 1024;
 constexpr std::uint32_t kMaxHeaderBytes = 8 * 1024;
-constexpr auto kIdleTimeout = std::chrono::seconds(120);
 constexpr auto kIoTimeout = std::chrono::seconds(30);
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
@@ -37,76 +38,130 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 struct HttpServerCore {
     explicit HttpServerCore(Service& service)
-        : service(service), acceptor(ioc), workers(static_cast<std::size_t>(service.Config().dbWorkers)) {}
+        : service(service),
+          headerTimeout(std::chrono::seconds(service.Config().headerTimeoutSeconds)),
+          idleTimeout(std::chrono::seconds(service.Config().idleTimeoutSeconds)),
+          acceptor(ioc) {}
 
     void Listen();
     void Accept();
     void Stop();
 
+    // Requests handed to the service and not yet answered: the service may still post their
+    // answers, so the context lives until they are all back.
+    void Started() { ++pending; }
+    void Finished() {
+        std::lock_guard lock(pendingMutex);
+        if (--pending == 0) pendingDone.notify_all();
+    }
+
     Service& service;
+    const std::chrono::seconds headerTimeout;
+    const std::chrono::seconds idleTimeout;
     std::optional<net::ssl::context> tls;  // outlives the connections, which die with ioc
     net::io_context ioc;
     tcp::acceptor acceptor;
     net::steady_timer acceptPause{ioc};
-    net::thread_pool workers;
     std::vector<std::thread> threads;
+    std::atomic<int> connections{0};  // open and counted against the cap
+    std::atomic<int> pending{0};
+    std::mutex pendingMutex;
+    std::condition_variable pendingDone;
     unsigned short port = 0;
     bool stopped = false;
 };
 
 namespace {
 
-// One connection: read a request, answer it (inline or from a worker), and loop while the client
-// keeps the connection alive. The session keeps itself alive through its pending handlers.
+// One connection: read a request, answer it (the service answers from its own threads), and
+// loop while the client keeps the connection alive. The session keeps itself alive through its
+// pending handlers. A connection past the cap is answered 503 and closed.
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
 public:
     template <class... A>
-    Session(HttpServerCore& server, A&&... streamArgs) : server_(server), stream_(std::forward<A>(streamArgs)...) {}
+    Session(HttpServerCore& server, bool counted, A&&... streamArgs)
+        : server_(server), counted_(counted), stream_(std::forward<A>(streamArgs)...) {}
+    ~Session() {
+        if (counted_) --server_.connections;
+    }
 
     void Start() {
         if constexpr (std::is_same_v<Stream, TlsStream>) {
-            beast::get_lowest_layer(stream_).expires_after(kIoTimeout);
+            beast::get_lowest_layer(stream_).expires_after(server_.headerTimeout);
             stream_.async_handshake(net::ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
-                if (!ec) self->Read();
+                if (!ec) self->ReadHeader();
             });
         } else {
-            Read();
+            ReadHeader();
         }
     }
 
 private:
-    void Read() {
-        parser_.emplace();
-        parser_->body_limit(kMaxBodyBytes);
-        parser_->header_limit(kMaxHeaderBytes);
-        beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
-        http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            self->OnRead(ec);
+    // Answers the service gives from its threads come back here; the last copy of the answer's
+    // callback lets the server know, so that it never stops under an answer still coming.
+    struct Ticket {
+        explicit Ticket(std::shared_ptr<Session> session) : self(std::move(session)), server(self->server_) {}
+        ~Ticket() {
+            self.reset();
+            server.Finished();
+        }
+        Ticket(const Ticket&) = delete;
+        Ticket& operator=(const Ticket&) = delete;
+        std::shared_ptr<Session> self;
+        HttpServerCore& server;
+    };
+
+    // A kept-alive connection may idle for the idle time-out; a request, once begun, must bring
+    // its whole header within the header time-out (a new connection's first one too).
+    void AwaitRequest() {
+        if (buffer_.size() > 0) return ReadHeader();
+        beast::get_lowest_layer(stream_).expires_after(server_.idleTimeout);
+        stream_.async_read_some(buffer_.prepare(4096), [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+            if (ec) return self->OnError(ec);
+            self->buffer_.commit(n);
+            self->ReadHeader();
         });
     }
 
-    void OnRead(beast::error_code ec) {
+    void ReadHeader() {
+        parser_.emplace();
+        parser_->body_limit(kMaxBodyBytes);
+        parser_->header_limit(kMaxHeaderBytes);
+        beast::get_lowest_layer(stream_).expires_after(server_.headerTimeout);
+        http::async_read_header(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) return self->OnError(ec);
+            beast::get_lowest_layer(self->stream_).expires_after(kIoTimeout);
+            http::async_read(self->stream_, self->buffer_, *self->parser_,
+                             [self](beast::error_code bodyError, std::size_t) { self->OnRead(bodyError); });
+        });
+    }
+
+    void OnError(beast::error_code ec) {
         if (ec == http::error::end_of_stream) return Close();
         if (ec == http::error::body_limit || ec == http::error::header_limit) {
             keepAlive_ = false;
             return Write(HttpAnswer{413, "text/plain", "request too large"});
         }
-        if (ec) return;  // time-out, reset or garbage: drop the connection
+        // A time-out, a reset or garbage: drop the connection.
+    }
+
+    void OnRead(beast::error_code ec) {
+        if (ec) return OnError(ec);
         auto request = parser_->release();
-        keepAlive_ = request.keep_alive();
+        keepAlive_ = request.keep_alive() && counted_;
         version_ = request.version();
-        std::string method(request.method_string());
-        std::string target(request.target());
-        if (server_.service.AnswersInline(method, target)) {
-            return Write(server_.service.Handle(method, target, request.body()));
-        }
+        if (!counted_) return Write(HttpAnswer{503, "text/plain", "too many connections"});
         beast::get_lowest_layer(stream_).expires_never();
-        net::post(server_.workers, [self = this->shared_from_this(), method = std::move(method), target = std::move(target),
-                                    body = std::move(request.body())] {
-            HttpAnswer answer = self->server_.service.Handle(method, target, body);
-            net::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable { self->Write(std::move(answer)); });
-        });
+        server_.Started();
+        auto ticket = std::make_shared<Ticket>(this->shared_from_this());
+        server_.service.HandleAsync(std::string(request.method_string()), std::string(request.target()), std::move(request.body()),
+                                    [ticket](HttpAnswer answer) {
+                                        net::post(ticket->self->stream_.get_executor(),
+                                                  [self = ticket->self, answer = std::move(answer)]() mutable {
+                                                      self->Write(std::move(answer));
+                                                  });
+                                    });
     }
 
     void Write(HttpAnswer answer) {
@@ -121,7 +176,7 @@ private:
         http::async_write(stream_, response_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return;
             if (!self->keepAlive_) return self->Close();
-            self->Read();
+            self->AwaitRequest();
         });
     }
 
@@ -136,6 +191,7 @@ private:
     }
 
     HttpServerCore& server_;
+    const bool counted_;  // within the cap; a session past it only answers 503
     Stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -169,10 +225,12 @@ void HttpServerCore::Accept() {
         if (!ec) {
             beast::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
+            const bool counted = connections.fetch_add(1) < service.Config().maxConnections;
+            if (!counted) --connections;
             if (tls) {
-                std::make_shared<Session<TlsStream>>(*this, std::move(socket), *tls)->Start();
+                std::make_shared<Session<TlsStream>>(*this, counted, std::move(socket), *tls)->Start();
             } else {
-                std::make_shared<Session<PlainStream>>(*this, std::move(socket))->Start();
+                std::make_shared<Session<PlainStream>>(*this, counted, std::move(socket))->Start();
             }
             return Accept();
         }
@@ -189,8 +247,9 @@ void HttpServerCore::Stop() {
     if (stopped) return;
     stopped = true;
     ioc.stop();
-    workers.join();
     for (auto& thread : threads) thread.join();
+    std::unique_lock lock(pendingMutex);
+    pendingDone.wait(lock, [this] { return pending.load() == 0; });
     beast::error_code ignored;
     acceptor.close(ignored);  // no thread runs the context any more
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The HTTP(S) front of the service: asynchronous I/O on a few network threads, so idle keep-alive
-// connections cost no thread and new connections are always served; database work runs on a
-// separate pool of workers.
+// connections cost no thread and new connections are always served; the service answers from
+// its own threads. Open connections are capped (503 past the cap), a request's header must come
+// within a short deadline, and an idle kept-alive connection is closed after a longer one.
 #include <memory>
 
 namespace Star::Backend {

@@ -39,6 +39,7 @@ enum class Code : int {
     NewPlayerOptionUsed = 20206,
     NoRankReward = 20301,
     RankRewardAlreadyDrawn = 20302,
+    FansOverDailyCap = 20303,
 };
 
 // `account_type` of an account bound to WeChat (0 is a guest).

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "backend/Ledger.h"
+#include "platform/runtime/Log.h"
 
 namespace Star::Backend::Rank {
 namespace {
@@ -61,6 +62,7 @@ Settled SettleYesterday(const Call& call) {
     Sqlite::Statement query(call.db, "SELECT ranking, reward_cash, drawn_at IS NOT NULL FROM rank_rewards WHERE uid = ? AND day = ?");
     if (query.BindAll(call.uid, day).Step()) return {{query.Int(0), query.Int(1)}, query.Int(2) != 0};
 
+    call.RequireWriter();  // the first look writes the result down
     Prize prize;
     if (const std::int64_t fans = FansOf(call, call.uid, day); fans > 0) {
         const std::int64_t place = PlaceOf(call, call.uid, day, fans, (day + 1) * kSecondsPerDay);
@@ -105,6 +107,12 @@ Reply PushData(const Call& call) {
     const auto fans = data && data->is_object() ? IntParam(*data, "add_fans") : std::nullopt;
     if (!fans || *fans < 0 || *fans > call.config.fansPerPushCap) {
         return Reply::Refuse(Code::BadRequest, "data must be {\"add_fans\": n} with n in 0.." + std::to_string(call.config.fansPerPushCap));
+    }
+    if (const std::int64_t today = FansOf(call, call.uid, call.Today()); today + *fans > call.config.dailyFansCap) {
+        // More than play can produce in a day: refused, and left in the log for the admin.
+        Engine::Debug::LogWarningFormat("account {0} refused: fans pushed past the daily bound ({1} + {2} > {3})", call.uid, today,
+                                        *fans, call.config.dailyFansCap);
+        return Reply::Refuse(Code::FansOverDailyCap, "today's fans are above what play can produce");
     }
     Sqlite::Statement add(call.db,
                           "INSERT INTO daily_usage (uid, day, fans) VALUES (?1, ?2, ?3) "

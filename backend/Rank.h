@@ -30,7 +30,7 @@ Prize YesterdayPrize(const Call& call);
 // Records a place and prize for an account and day (the admin's "set-rank"), undrawn.
 void SetPrize(Sqlite::Connection& db, std::int64_t uid, std::int64_t day, std::int64_t ranking, std::int64_t rewardCash);
 
-// "/api/user/data/push": {"add_fans": n} adds to today's fans.
+// "/api/user/data/push": {"add_fans": n} adds to today's fans, up to the daily bound.
 Reply PushData(const Call& call);
 // "/api/rank/today": today's list.
 Reply Today(const Call& call);

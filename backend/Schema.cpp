@@ -77,6 +77,28 @@ CREATE INDEX seen_requests_by_t ON seen_requests(t);
 DELETE FROM seen_requests;
 ALTER TABLE seen_requests RENAME COLUMN sign TO replay_key;
 )sql",
+    // A resent envelope of a path that changes something gets the answer it got the first time
+    // (path, code, message and record). Marks are kept in the order of their t, which is the
+    // server's clock when sent: new marks land together at the end of the table, and the purge
+    // cuts its start. A login revokes the account's earlier tokens, and tokens expire.
+    R"sql(
+CREATE TABLE seen_answers (
+    t          INTEGER NOT NULL,
+    replay_key TEXT    NOT NULL,
+    path       TEXT,
+    code       INTEGER,
+    message    TEXT,
+    data       TEXT,
+    PRIMARY KEY (t, replay_key)
+) WITHOUT ROWID;
+INSERT INTO seen_answers (t, replay_key) SELECT t, replay_key FROM seen_requests;
+DROP TABLE seen_requests;
+ALTER TABLE seen_answers RENAME TO seen_requests;
+CREATE INDEX tokens_by_account ON tokens(uid);
+CREATE INDEX tokens_by_age ON tokens(created_at);
+DROP INDEX ledger_by_account;
+CREATE INDEX ledger_by_reason ON ledger(uid, reason, at);
+)sql",
 };
 
 int UserVersion(Sqlite::Connection& db) {

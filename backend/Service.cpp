@@ -1,23 +1,27 @@
 #include "backend/Service.h"
 
 #include <array>
+#include <boost/asio/post.hpp>
 #include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "backend/Accounts.h"
 #include "backend/Cash.h"
 #include "backend/Rank.h"
 #include "backend/Schema.h"
+#include "backend/StaticPages.h"
 #include "backend/WeChat.h"
 #include "backend/Withdraw.h"
 #include "platform/runtime/Log.h"
 
 namespace Star::Backend {
 
-// What a path's rule does to the database. An envelope that changes something counts once: sent
-// again, it is refused. Reads (and the user record, whose writes repeat harmlessly) answer a
-// resent envelope again, since reading twice changes nothing.
-enum class Effect { None, Reads, Idempotent, Changes };
+// What a path's rule does to the database. Reads run on a reading connection; the user record
+// mostly reads too, and goes to the writer only on the first visit of a day. An envelope that
+// changes something counts once: sent again within the window, it gets the answer stored the
+// first time (a client retrying a lost or late answer), never a second effect.
+enum class Effect { None, Reads, MostlyReads, Changes };
 
 // A path of the stage with its rule; the time path has no rule of its own.
 struct Route {
@@ -25,6 +29,9 @@ struct Route {
     Reply (*handler)(const Call&);
     bool needsToken;
     Effect effect;
+    // The login's answer holds a token, which is never stored: its envelope sent again is
+    // refused (a login is repeated by logging in again).
+    bool storesAnswer = true;
 };
 
 namespace {
@@ -32,11 +39,13 @@ namespace {
 constexpr std::string_view kTimePath = "/api/current_time";
 constexpr std::string_view kHealthPath = "/health";
 constexpr std::int64_t kPurgeEverySeconds = 60;
+constexpr std::size_t kMaxBatch = 512;
+constexpr std::size_t kWriteWorkers = 2;  // decode what the writer writes, and send its answers
 
 constexpr auto kRoutes = std::to_array<Route>({
     {kTimePath, nullptr, false, Effect::None},
-    {"/api/user/login", Accounts::Login, false, Effect::Changes},
-    {"/api/info", Accounts::Info, true, Effect::Idempotent},
+    {"/api/user/login", Accounts::Login, false, Effect::Changes, false},
+    {"/api/info", Accounts::Info, true, Effect::MostlyReads},
     {"/api/user/wechat/sign", WeChat::Sign, true, Effect::Reads},
     {"/api/user/wechat/bind", WeChat::Bind, true, Effect::Changes},
     {"/api/user/add_cash", Cash::AddCash, true, Effect::Changes},
@@ -50,8 +59,30 @@ constexpr auto kRoutes = std::to_array<Route>({
 
 std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
 
-HttpAnswer Encoded(const Reply& reply, const ProtocolKeys& keys, int status = 200) {
-    return HttpAnswer{status, "application/json", EncodeAnswer(reply, keys)};
+// The answer stored with a replay mark, as it was given.
+std::optional<Reply> StoredAnswer(Sqlite::Connection& db, const Route& route, const DecodedRequest& request) {
+    // The key names one envelope; its t is part of the signature, so the pair finds it at once.
+    Sqlite::Statement seen(db, "SELECT path, code, message, data FROM seen_requests WHERE t = ? AND replay_key = ?");
+    if (!seen.BindAll(request.t, request.replayKey).Step()) return std::nullopt;
+    // A mark of another path (the same envelope posted elsewhere) or without an answer (a login,
+    // or a mark from before answers were kept) is refused.
+    if (seen.IsNull(1) || seen.Text(0) != route.path) return Reply::Refuse(Code::Replayed, "this request was already received");
+    Reply reply{static_cast<Code>(seen.Int(1)), seen.Text(2), nullptr};
+    if (!seen.IsNull(3)) reply.data = Engine::ParseJson(seen.Text(3)).value_or(Json());
+    return reply;
+}
+
+void StoreAnswer(Sqlite::Connection& db, const Route& route, const DecodedRequest& request, const Reply& reply) {
+    Sqlite::Statement mark(db, "INSERT INTO seen_requests (replay_key, t, path, code, message, data) VALUES (?, ?, ?, ?, ?, ?)");
+    mark.BindAll(request.replayKey, request.t, route.path);
+    if (route.storesAnswer) {
+        mark.Bind(4, static_cast<std::int64_t>(reply.code)).Bind(5, reply.message);
+        if (reply.Ok()) mark.Bind(6, Engine::ToJsonText(reply.data));
+        else mark.BindNull(6);
+    } else {
+        mark.BindNull(4).BindNull(5).BindNull(6);
+    }
+    mark.Run();
 }
 
 } // namespace
@@ -63,7 +94,11 @@ Clock SystemClock() {
 }
 
 Service::Service(BackendConfig config, Clock clock)
-    : config_(std::move(config)), keys_{config_.aesKey, config_.signKey}, clock_(std::move(clock)) {
+    : config_(std::move(config)),
+      keys_{config_.aesKey, config_.signKey},
+      clock_(std::move(clock)),
+      readWorkers_(static_cast<std::size_t>(std::max(1, config_.dbWorkers))),
+      writeWorkers_(kWriteWorkers) {
     ValidateConfig(config_);
     std::filesystem::create_directories(config_.dataDir);
     const std::string path = DatabasePath(config_);
@@ -71,10 +106,35 @@ Service::Service(BackendConfig config, Clock clock)
         Sqlite::Connection db(path, config_.busyTimeoutMs);
         MigrateSchema(db);
     }
-    pool_ = std::make_unique<ConnectionPool>(path, config_.busyTimeoutMs, config_.dbWorkers);
+    // One reading connection for each worker of either kind: the write workers check tokens.
+    readers_ = std::make_unique<ConnectionPool>(path, config_.busyTimeoutMs, config_.dbWorkers + static_cast<int>(kWriteWorkers),
+                                                Sqlite::Connection::Access::ReadOnly);
+    writer_ = std::make_unique<GroupWriter>(path, config_.busyTimeoutMs, kMaxBatch,
+                                            [this](std::function<void()> answers) { boost::asio::post(writeWorkers_, std::move(answers)); });
 }
 
-Service::~Service() = default;
+Service::~Service() {
+    {
+        std::unique_lock lock(underWayMutex_);
+        allAnswered_.wait(lock, [this] { return underWay_ == 0; });
+    }
+    readWorkers_.join();
+    writeWorkers_.join();
+    Engine::Debug::LogFormat("wrote {0} requests in {1} commits", writer_->Written(), writer_->Commits());
+    writer_.reset();
+}
+
+Service::Respond Service::Tracked(Respond respond) {
+    {
+        std::lock_guard lock(underWayMutex_);
+        ++underWay_;
+    }
+    return [this, respond = std::move(respond)](HttpAnswer answer) {
+        respond(std::move(answer));
+        std::lock_guard lock(underWayMutex_);
+        if (--underWay_ == 0) allAnswered_.notify_all();
+    };
+}
 
 const Route* Service::FindRoute(std::string_view target) const {
     std::string_view path = PathOf(target);
@@ -86,85 +146,146 @@ const Route* Service::FindRoute(std::string_view target) const {
     return nullptr;
 }
 
-bool Service::AnswersInline(std::string_view method, std::string_view target) const {
-    const Route* route = FindRoute(target);
-    return method != "POST" || !route || route->effect == Effect::None;
+HttpAnswer Service::Encoded(const Reply& reply, int status) const {
+    return HttpAnswer{status, "application/json", EncodeAnswer(reply, keys_)};
+}
+
+void Service::HandleAsync(std::string method, std::string target, std::string body, Respond respond) {
+    const Route* route = nullptr;
+    HttpAnswer answer;
+    try {
+        answer = AnswerAtOnce(method, target, body, route);
+    } catch (const std::exception& error) {
+        Engine::Debug::LogErrorFormat("{0} failed: {1}", PathOf(target), error.what());
+        return respond(Encoded(Reply::Refuse(Code::Internal, "internal error"), 500));
+    }
+    if (!route) return respond(std::move(answer));
+    auto& workers = route->effect == Effect::Changes ? writeWorkers_ : readWorkers_;
+    boost::asio::post(workers, [this, route, body = std::move(body), respond = Tracked(std::move(respond))]() mutable {
+        try {
+            Process(*route, std::move(body), respond);
+        } catch (const std::exception& error) {
+            Engine::Debug::LogErrorFormat("{0} failed: {1}", route->path, error.what());
+            respond(Encoded(Reply::Refuse(Code::Internal, "internal error"), 500));
+        }
+    });
 }
 
 HttpAnswer Service::Handle(std::string_view method, std::string_view target, std::string_view body) {
-    try {
-        return Dispatch(method, target, body);
-    } catch (const std::exception& error) {
-        Engine::Debug::LogErrorFormat("{0} failed: {1}", PathOf(target), error.what());
-        return Encoded(Reply::Refuse(Code::Internal, "internal error"), keys_, 500);
-    }
+    std::promise<HttpAnswer> answer;
+    HandleAsync(std::string(method), std::string(target), std::string(body), [&answer](HttpAnswer a) { answer.set_value(std::move(a)); });
+    return answer.get_future().get();
 }
 
-HttpAnswer Service::Dispatch(std::string_view method, std::string_view target, std::string_view body) {
+// Everything that needs no database; `route` is left set when the request needs one.
+HttpAnswer Service::AnswerAtOnce(std::string_view method, std::string_view target, std::string_view body, const Route*& route) {
     if (PathOf(target) == kHealthPath) return HttpAnswer{200, "text/plain", "ok"};
-    const Route* route = FindRoute(target);
-    if (!route) return Encoded(Reply::Refuse(Code::UnknownPath, "unknown path"), keys_, 404);
-    if (method != "POST") return Encoded(Reply::Refuse(Code::MethodNotAllowed, "use POST"), keys_, 405);
-
-    auto decoded = DecodeEnvelope(body, keys_);
-    if (auto* refusal = std::get_if<Reply>(&decoded)) {
-        Engine::Debug::LogWarningFormat("{0} refused: {1}", route->path, refusal->message);
-        return Encoded(*refusal, keys_);
+    if (method == "GET") {
+        // The policy pages sit under the stage, beside its API: the game's base URL leads to both.
+        std::string_view path = PathOf(target);
+        if (path.starts_with(config_.stagePath)) path.remove_prefix(config_.stagePath.size());
+        if (auto page = StaticPage(path)) return HttpAnswer{200, "text/html; charset=utf-8", std::move(*page)};
     }
-    const auto& request = std::get<DecodedRequest>(decoded);
-    const std::int64_t now = clock_();
+    const Route* found = FindRoute(target);
+    if (!found) return Encoded(Reply::Refuse(Code::UnknownPath, "unknown path"), 404);
+    if (method != "POST") return Encoded(Reply::Refuse(Code::MethodNotAllowed, "use POST"), 405);
+    if (found->effect != Effect::None) {
+        route = found;
+        return {};
+    }
     // The time request is exempt from the window: a client with a wrong clock must be able to
     // sync, and the game signs it before it has any clock at all.
-    const bool isTime = route->effect == Effect::None;
-    if (!isTime && (request.t < now - config_.timeWindowSeconds || request.t > now + config_.timeWindowSeconds)) {
-        // t may be any 64-bit number, so far from the clock that their difference overflows.
-        Engine::Debug::LogWarningFormat("{0} refused: t is {1}, the server's clock {2}", route->path, request.t, now);
-        return Encoded(Reply::Refuse(Code::StaleTimestamp, "t is outside the time window"), keys_);
+    auto decoded = DecodeEnvelope(body, keys_);
+    if (auto* refusal = std::get_if<Reply>(&decoded)) {
+        Engine::Debug::LogWarningFormat("{0} refused: {1}", found->path, refusal->message);
+        return Encoded(*refusal);
     }
-    if (isTime) return Encoded(Reply::Success(Json{{"current_time", static_cast<std::int32_t>(now)}}), keys_);
-    return Encoded(Run(*route, request, now), keys_);
+    return Encoded(Reply::Success(Json{{"current_time", static_cast<std::int32_t>(clock_())}}));
 }
 
-Reply Service::Run(const Route& route, const DecodedRequest& request, std::int64_t now) {
+void Service::Process(const Route& route, std::string body, Respond respond) {
+    auto decoded = DecodeEnvelope(body, keys_);
+    if (auto* refusal = std::get_if<Reply>(&decoded)) {
+        Engine::Debug::LogWarningFormat("{0} refused: {1}", route.path, refusal->message);
+        return respond(Encoded(*refusal));
+    }
+    auto request = std::make_shared<const DecodedRequest>(std::move(std::get<DecodedRequest>(decoded)));
+    const std::int64_t now = clock_();
+    if (request->t < now - config_.timeWindowSeconds || request->t > now + config_.timeWindowSeconds) {
+        // t may be any 64-bit number, so far from the clock that their difference overflows.
+        Engine::Debug::LogWarningFormat("{0} refused: t is {1}, the server's clock {2}", route.path, request->t, now);
+        return respond(Encoded(Reply::Refuse(Code::StaleTimestamp, "t is outside the time window")));
+    }
+    // The token is checked here, beside the writer: a refused request changes nothing, so a
+    // resent one is simply refused again.
+    std::int64_t uid = 0;
+    if (route.needsToken) {
+        const auto owner = TokenOwner(*request, now);
+        if (!owner) return Answered(route, 0, Reply::Refuse(Code::TokenInvalid, "missing, expired or revoked token"), respond);
+        uid = *owner;
+    }
+    if (route.effect == Effect::Changes) return Write(route, std::move(request), now, uid, std::move(respond));
     try {
-        auto lease = pool_->Acquire();
-        Sqlite::Connection& db = *lease;
-        const bool writes = route.effect != Effect::Reads;
-        std::unique_lock writer(writeLock_, std::defer_lock);
-        if (writes) writer.lock();
-        Sqlite::Transaction transaction(db, writes ? Sqlite::Transaction::Mode::Immediate : Sqlite::Transaction::Mode::Read);
-        if (route.effect == Effect::Changes) {
-            // The replay mark commits with the request's own changes: a body counts once or not at all.
-            Sqlite::Statement seen(db, "INSERT INTO seen_requests (replay_key, t) VALUES (?, ?) ON CONFLICT DO NOTHING");
-            seen.BindAll(request.replayKey, request.t).Run();
-            if (db.Changes() == 0) return Reply::Refuse(Code::Replayed, "this request was already received");
-        }
+        Answered(route, uid, Read(route, *request, now, uid), respond);
+    } catch (const NeedsWriter&) {
+        Write(route, std::move(request), now, uid, std::move(respond));
+    }
+}
 
-        std::int64_t uid = 0;
-        if (route.needsToken) {
-            const auto token = TextParam(request.params, "token");
-            const auto owner = token ? Accounts::FindTokenOwner(db, *token) : std::nullopt;
-            if (!owner) return Reply::Refuse(Code::TokenInvalid, "missing or invalid token");
-            uid = *owner;
-        }
-        Reply reply = route.handler(Call{db, config_, now, uid, request.params});
-        if (route.effect == Effect::Changes) PurgeSeenRequests(db, now);
+std::optional<std::int64_t> Service::TokenOwner(const DecodedRequest& request, std::int64_t now) {
+    const auto token = TextParam(request.params, "token");
+    if (!token) return std::nullopt;
+    auto lease = readers_->Acquire();
+    return Accounts::FindTokenOwner(*lease, *token, now - config_.tokenLifetimeSeconds);
+}
+
+void Service::Answered(const Route& route, std::int64_t uid, const Reply& reply, const Respond& respond) const {
+    Engine::Debug::LogFormat("{0} uid={1} code={2}", route.path, uid, static_cast<int>(reply.code));
+    respond(Encoded(reply));
+}
+
+Reply Service::Read(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid) {
+    try {
+        auto lease = readers_->Acquire();
+        Sqlite::Transaction transaction(*lease, Sqlite::Transaction::Mode::Read);
+        Reply reply = route.handler(Call{*lease, config_, now, uid, request.params, true});
         transaction.Commit();
-        Engine::Debug::LogFormat("{0} uid={1} code={2}", route.path, uid, static_cast<int>(reply.code));
         return reply;
     } catch (const Sqlite::Error& error) {
         Engine::Debug::LogErrorFormat("{0} failed: {1}", route.path, error.what());
-        return error.IsBusy() ? Reply::Refuse(Code::Busy, "the service is busy, try again")
-                              : Reply::Refuse(Code::Internal, "internal error");
+        return FailedReply(error);
     }
 }
 
+void Service::Write(const Route& route, std::shared_ptr<const DecodedRequest> request, std::int64_t now, std::int64_t uid,
+                    Respond respond) {
+    writer_->Submit([this, &route, request, now, uid](Sqlite::Connection& db) { return Change(route, *request, now, uid, db); },
+                    [this, &route, uid, respond = std::move(respond)](Reply reply) { Answered(route, uid, reply, respond); });
+}
+
+// Runs on the writer, inside the batch's transaction.
+Reply Service::Change(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid, Sqlite::Connection& db) {
+    const auto run = [&] { return route.handler(Call{db, config_, now, uid, request.params, false}); };
+    if (route.effect != Effect::Changes) return run();
+    if (auto stored = StoredAnswer(db, route, request)) {
+        Engine::Debug::LogFormat("{0} repeated: the first answer again (code {1})", route.path, static_cast<int>(stored->code));
+        return *stored;
+    }
+    Reply reply = run();
+    StoreAnswer(db, route, request, reply);
+    Purge(db, now);
+    return reply;
+}
+
 // A mark older than the window can never match again: such a body is refused as stale first.
-void Service::PurgeSeenRequests(Sqlite::Connection& db, std::int64_t now) {
+// Expired tokens go at the same time.
+void Service::Purge(Sqlite::Connection& db, std::int64_t now) {
     std::int64_t due = nextPurge_.load();
     if (now < due || !nextPurge_.compare_exchange_strong(due, now + kPurgeEverySeconds)) return;
-    Sqlite::Statement purge(db, "DELETE FROM seen_requests WHERE t < ?");
-    purge.BindAll(now - config_.timeWindowSeconds).Run();
+    Sqlite::Statement marks(db, "DELETE FROM seen_requests WHERE t < ?");
+    marks.BindAll(now - config_.timeWindowSeconds).Run();
+    Sqlite::Statement tokens(db, "DELETE FROM tokens WHERE created_at <= ?");
+    tokens.BindAll(now - config_.tokenLifetimeSeconds).Run();
 }
 
 } // namespace Star::Backend

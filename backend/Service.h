@@ -1,17 +1,23 @@
 #pragma once
 // The service behind the HTTP server: checks each envelope (signature, time window, replay,
-// token), runs the path's rule in one transaction, and encrypts the answer.
+// token), runs the path's rule, and encrypts the answer. Paths that only read run on reading
+// connections of their own (WAL), so they never wait for a writer; paths that change data go to
+// the group writer, which commits the requests that arrive together in one transaction.
 #include <atomic>
+#include <boost/asio/thread_pool.hpp>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "backend/Config.h"
 #include "backend/ConnectionPool.h"
 #include "backend/Envelope.h"
+#include "backend/GroupWriter.h"
 
 namespace Star::Backend {
 
@@ -29,32 +35,50 @@ Clock SystemClock();
 
 class Service {
 public:
+    using Respond = std::function<void(HttpAnswer)>;
+
     // Opens (and migrates) the database under the data folder, creating the folder.
     Service(BackendConfig config, Clock clock = SystemClock());
+    // Answers what is under way, then stops.
     ~Service();
 
-    // Whether a request for this target is answered without the database (on the network
-    // thread); everything else goes to a database worker.
-    bool AnswersInline(std::string_view method, std::string_view target) const;
-
-    // Never throws: a failure inside is logged and answered with the internal-error code.
+    // Answers through `respond`, exactly once: at once for what needs no database, else from a
+    // database worker or the writer. Never throws: a failure inside is logged and answered with
+    // the internal-error code.
+    void HandleAsync(std::string method, std::string target, std::string body, Respond respond);
+    // Waits for the answer (tests and tools; never from a worker).
     HttpAnswer Handle(std::string_view method, std::string_view target, std::string_view body);
 
     const BackendConfig& Config() const { return config_; }
+    const GroupWriter& Writer() const { return *writer_; }
 
 private:
     const Route* FindRoute(std::string_view target) const;
-    HttpAnswer Dispatch(std::string_view method, std::string_view target, std::string_view body);
-    Reply Run(const Route& route, const DecodedRequest& request, std::int64_t now);
-    void PurgeSeenRequests(Sqlite::Connection& db, std::int64_t now);
+    HttpAnswer AnswerAtOnce(std::string_view method, std::string_view target, std::string_view body, const Route*& route);
+    void Process(const Route& route, std::string body, Respond respond);
+    std::optional<std::int64_t> TokenOwner(const DecodedRequest& request, std::int64_t now);
+    void Answered(const Route& route, std::int64_t uid, const Reply& reply, const Respond& respond) const;
+    Reply Read(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid);
+    void Write(const Route& route, std::shared_ptr<const DecodedRequest> request, std::int64_t now, std::int64_t uid, Respond respond);
+    Reply Change(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid, Sqlite::Connection& db);
+    void Purge(Sqlite::Connection& db, std::int64_t now);
+    HttpAnswer Encoded(const Reply& reply, int status = 200) const;
+    // Counts the requests under way, so that the service never stops under one.
+    Respond Tracked(Respond respond);
 
     BackendConfig config_;
     ProtocolKeys keys_;
     Clock clock_;
-    std::unique_ptr<ConnectionPool> pool_;
-    // Writers take turns here rather than in SQLite's busy handler, which sleeps between tries.
-    std::mutex writeLock_;
+    std::unique_ptr<ConnectionPool> readers_;
+    std::unique_ptr<GroupWriter> writer_;
+    // Requests for paths that read are decoded and answered on workers of their own, so that
+    // they never queue behind a burst of writes being decoded or answered.
+    boost::asio::thread_pool readWorkers_;
+    boost::asio::thread_pool writeWorkers_;
     std::atomic<std::int64_t> nextPurge_{0};
+    std::mutex underWayMutex_;
+    std::condition_variable allAnswered_;
+    int underWay_ = 0;
 };
 
 } // namespace Star::Backend

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <tuple>
+
 namespace Star::Backend::Sqlite {
 namespace {
 
@@ -19,7 +21,7 @@ bool Error::IsBusy() const {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-Connection::Connection(const std::string& path, int busyTimeoutMs) {
+Connection::Connection(const std::string& path, int busyTimeoutMs, Access access) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr); rc != SQLITE_OK) {
         std::string message = "cannot open database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
@@ -29,10 +31,35 @@ Connection::Connection(const std::string& path, int busyTimeoutMs) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
-    Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    // A larger page cache and memory-mapped reads: a request's few look-ups then rarely leave memory.
+    Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-32768; "
+            "PRAGMA mmap_size=268435456;");
+    if (access == Access::ReadOnly) Execute("PRAGMA query_only=ON;");
 }
 
-Connection::~Connection() { sqlite3_close_v2(db_); }
+Connection::~Connection() {
+    for (auto& [sql, statements] : cache_) {
+        for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db_);
+}
+
+bool Connection::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+std::pair<sqlite3_stmt*, Connection::Idle*> Connection::Take(std::string_view sql) {
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) it = cache_.emplace(std::string(sql), Idle{}).first;
+    Idle& idle = it->second;
+    if (!idle.empty()) {
+        sqlite3_stmt* stmt = idle.back();
+        idle.pop_back();
+        return {stmt, &idle};
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) Throw(db_, rc, "prepare");
+    return {stmt, &idle};
+}
 
 void Connection::Execute(std::string_view sql) {
     const std::string text(sql);
@@ -48,12 +75,13 @@ std::int64_t Connection::LastInsertRowId() const { return sqlite3_last_insert_ro
 
 int Connection::Changes() const { return sqlite3_changes(db_); }
 
-Statement::Statement(Connection& db, std::string_view sql) : db_(db) {
-    const int rc = sqlite3_prepare_v2(db.Handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
-    if (rc != SQLITE_OK) Throw(db.Handle(), rc, "prepare");
-}
+Statement::Statement(Connection& db, std::string_view sql) : db_(db) { std::tie(stmt_, idle_) = db.Take(sql); }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    idle_->push_back(stmt_);
+}
 
 void Statement::Fail(int code) const { Throw(db_.Handle(), code, "statement"); }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,8 +30,10 @@ private:
 class Connection {
 public:
     // Opens (creating when missing) the file with the service's settings: WAL, a busy time-out,
-    // synchronous=FULL and foreign keys.
-    Connection(const std::string& path, int busyTimeoutMs);
+    // synchronous=FULL and foreign keys. A read-only connection refuses every write (a guard for
+    // the connections that serve the paths which only read).
+    enum class Access { ReadWrite, ReadOnly };
+    Connection(const std::string& path, int busyTimeoutMs, Access access = Access::ReadWrite);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -37,10 +42,24 @@ public:
     void Execute(std::string_view sql);
     std::int64_t LastInsertRowId() const;
     int Changes() const;
+    // Whether a transaction is open (a failed statement may have ended it).
+    bool InTransaction() const;
     sqlite3* Handle() const { return db_; }
 
 private:
+    friend class Statement;
+    // Prepared statements are kept per SQL text and reused: preparing costs more than running
+    // the short statements of a request.
+    using Idle = std::vector<sqlite3_stmt*>;
+    // A prepared statement for `sql`, and the list it goes back to when done.
+    std::pair<sqlite3_stmt*, Idle*> Take(std::string_view sql);
+
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, Idle, TextHash, std::equal_to<>> cache_;  // nodes never move
 };
 
 class Statement {
@@ -85,6 +104,7 @@ private:
 
     Connection& db_;
     sqlite3_stmt* stmt_ = nullptr;
+    Connection::Idle* idle_ = nullptr;
 };
 
 // A transaction that rolls back when destroyed uncommitted. Immediate (the default) takes the

@@ -109,9 +109,15 @@ Engine::Task<std::optional<ServerTimeResponse>> ServerManager::GetTimeFromServer
 
 Engine::Task<bool> ServerManager::LoginAsync() {
     std::optional<UserInfo> info;
+    bool refused = false;
     if (!Token().empty()) {
-        info = co_await GetUserInfo();
-    } else {
+        info = co_await GetUserInfo(&refused);
+        if (refused) {
+            ODebug::LogWarning("The stored token was refused; logging in again");
+            ServerState::Current().Token().SetValue("");
+        }
+    }
+    if (Token().empty()) {
         const LoginRequest request{GetAndroidID()};
         ODebug::Log("=======deviceid" + request.device_id);
         const auto failed = [](int attempt, const std::string& error) {
@@ -130,7 +136,9 @@ Engine::Task<bool> ServerManager::LoginAsync() {
     co_return info.has_value();
 }
 
-Engine::Task<std::optional<UserInfo>> ServerManager::GetUserInfo() {
+Engine::Task<std::optional<UserInfo>> ServerManager::GetUserInfo() { return GetUserInfo(nullptr); }
+
+Engine::Task<std::optional<UserInfo>> ServerManager::GetUserInfo(bool* tokenRefused) {
     const UserInfoRequest request{GetAndroidID()};
     ODebug::LogWarning("=======deviceid  " + request.android_id);
     const auto failed = [](int attempt, const std::string& error) {
@@ -138,6 +146,7 @@ Engine::Task<std::optional<UserInfo>> ServerManager::GetUserInfo() {
         ODebug::LogError("======={0}", error);
     };
     const auto response = co_await PostWithAttempts<UserInfoResponse>(ApiPath::Info, Engine::ToJson(request), failed);
+    if (tokenRefused) *tokenRefused = response && response->code == ResultCode::TokenInvalid;
     if (!response || response->code != ResultCode::Success || !response->data) co_return std::nullopt;
     const UserInfoResponse& data = *response->data;
     if (IServerPlayerRecords* records = Records()) {

@@ -9,12 +9,15 @@
 namespace Star::Server {
 
 Engine::Task<std::optional<AddCashResponse>> ServerManager::AddCash(std::int32_t amount) {
-    const Json request = Engine::ToJson(AddCashRequest{amount});
+    // One reward is one envelope, sent again as it is on every retry: an attempt whose answer was
+    // lost, or which committed after the time-out, is then answered again by the back end rather
+    // than credited twice. (Past the back end's time window the envelope is refused as stale.)
+    const PreparedRequest request = PrepareRequest(ApiPath::AddCash, Engine::ToJson(AddCashRequest{amount}));
     double pause = kFirstAddCashPause;
     for (;;) {
         try {
-            ServerResponse<AddCashResponse> response = co_await PostDataAsync<AddCashResponse>(ApiPath::AddCash, request, true);
-            co_return std::move(response.data);
+            const std::string text = co_await PostRequestAsync(request.url, request.envelope, true);
+            co_return ReadResponse<AddCashResponse>(text).data;
         } catch (const RequestFailedException&) {
         } catch (const ResponseFormatException&) {
         }

@@ -9,6 +9,7 @@
 #include "framework/data/SecurityUtils.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/SystemInfo.h"
+#include "platform/runtime/Text.h"
 #include "server/AESUtils.h"
 #include "server/ServerState.h"
 
@@ -111,10 +112,14 @@ Engine::Json ServerManager::CreateEnvelope(std::optional<Json> obj, std::int64_t
     return envelope;
 }
 
-Engine::Task<std::string> ServerManager::PostDataAsync(std::string api, std::optional<Json> obj, bool withBlock) {
+ServerManager::PreparedRequest ServerManager::PrepareRequest(const std::string& api, std::optional<Json> obj) {
     std::string url = UsableSettings().baseUrl + api;
-    Json envelope = CreateEnvelope(std::move(obj), RequestStamp());
-    co_return co_await PostRequestAsync(std::move(url), std::move(envelope), withBlock);
+    return PreparedRequest{std::move(url), CreateEnvelope(std::move(obj), RequestStamp())};
+}
+
+Engine::Task<std::string> ServerManager::PostDataAsync(std::string api, std::optional<Json> obj, bool withBlock) {
+    PreparedRequest request = PrepareRequest(api, std::move(obj));
+    co_return co_await PostRequestAsync(std::move(request.url), std::move(request.envelope), withBlock);
 }
 
 // ---- Transport --------------------------------------------------------------------------------
@@ -128,6 +133,11 @@ Engine::Task<std::string> ServerManager::PostRequestAsync(std::string url, Json 
         throw RequestFailedException("Request fail url =" + request.url());
     }
     if (request.isNetworkError()) throw RequestFailedException(request.error());
+    // The body is read as UTF-8 text: bytes that are no text cannot be read and count as none.
+    if (!Engine::Text::IsUtf8(request.downloadHandler())) {
+        ODebug::LogWarning("result is empty");
+        co_return std::string();
+    }
     co_return request.downloadHandler();
 }
 

@@ -68,6 +68,13 @@ public:
 
     // The envelope of one request: "t", "sign" over exactly the encrypted inner text, "params".
     static Json CreateEnvelope(std::optional<Json> obj, std::int64_t t);
+    // A request ready to post, and to post again unchanged: its URL and its envelope, stamped
+    // with the server clock now.
+    struct PreparedRequest {
+        std::string url;
+        Json envelope;
+    };
+    static PreparedRequest PrepareRequest(const std::string& api, std::optional<Json> obj);
     // The typed answer of a body text; throws ResponseFormatException for a body that is not
     // JSON or whose data does not decrypt or parse.
     template <class T>
@@ -87,8 +94,11 @@ public:
     static Engine::Task<bool> SyncTime();
     static Engine::Task<std::optional<ServerTimeResponse>> GetTimeFromServer();
     // Makes sure a token is stored and the player records are filled; true with a user record.
+    // A stored token that the back end refuses (expired or revoked) is replaced by a new login.
     static Engine::Task<bool> LoginAsync();
     static Engine::Task<std::optional<UserInfo>> GetUserInfo();
+    // The same, telling whether the back end refused the stored token.
+    static Engine::Task<std::optional<UserInfo>> GetUserInfo(bool* tokenRefused);
 
     // The WeChat binding: sign request, native authorisation, bind request. Completes with no
     // response when the sign request fails, the authorisation is refused, or no answer comes
@@ -104,7 +114,9 @@ public:
 
     // ---- Cash, rank and withdrawal --------------------------------------------------------
     // Retries transport and parsing failures until the back end answers, pausing 0.5 s, doubling
-    // to 10 s; other errors (unusable settings) reach the caller.
+    // to 10 s, and posting the very same envelope each time (the back end answers a repeated one
+    // with its first answer, so a reward is never credited twice); other errors (unusable
+    // settings) reach the caller.
     static Engine::Task<std::optional<AddCashResponse>> AddCash(std::int32_t amount);
     // The data push; true for code 0.
     static Engine::Task<bool> AddCash(std::string data);

@@ -30,6 +30,8 @@ inline constexpr const char* WithdrawRecords = "/api/withdraw/records";
 namespace ResultCode {
 inline constexpr std::int32_t Success = 0;
 inline constexpr std::int32_t LoginStopped = 1001;
+// The token is missing, expired or revoked: the game logs in again.
+inline constexpr std::int32_t TokenInvalid = 10006;
 inline constexpr std::int32_t WeChatAlreadyBound = 20101;
 inline constexpr std::int32_t NotBoundToWeChat = 20201;
 inline constexpr std::int32_t WithdrawDailyLimit = 20202;

@@ -108,7 +108,7 @@ std::optional<GameOptions> ParseCommandLine(int argc, const char* const* argv, i
     std::string startTime, size;
     const std::map<std::string, Engine::NativeSdkMode> sdkModes{{"none", Engine::NativeSdkMode::None},
                                                                 {"simulator", Engine::NativeSdkMode::Simulator}};
-    app.add_option("--scene", options.scene, "The layout scene to show: a key (Demo/Demo) or a scene file under a keyed folder")
+    app.add_option("--scene", options.scene, "The scene to start: a key (Loading/Loading, the game's first scene) or a scene file under a keyed folder")
         ->capture_default_str();
     app.add_option("--assets", options.assets, "The asset folder (default: beside the executable)")->check(CLI::ExistingDirectory);
     app.add_option("--data-dir", options.dataDir, "The private data folder (default: the user's data folder)");

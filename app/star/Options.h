@@ -17,7 +17,7 @@ struct StartTime {
 };
 
 struct GameOptions {
-    std::string scene = "Demo/Demo";
+    std::string scene = "Loading/Loading"; // the first scene: the loading page
     std::string assets; // the asset folder; empty: found as AssetRoot says
     std::string dataDir;
     bool offscreen = false;

@@ -2,6 +2,10 @@
 // one thread each, send a fixed number of requests in all and report requests per second and
 // latency percentiles. Bodies are built (encrypted and signed) before the clock starts, so the
 // numbers are the server's. Only loopback addresses are accepted as targets.
+//
+// The add_cash target grants far faster than a player can, so the service it loads runs with
+// the load profile, which lifts the add-cash caps:
+//   star-backend --config backend/dev-config.json --config backend/load-profile.json
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -29,7 +33,7 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = 8686;
     std::string stage = "/prod";
-    std::string target = "current_time";  // current_time | add_cash | plain
+    std::string target = "current_time";  // current_time | add_cash | info | plain
     int connections = 16;
     int requests = 20000;
     int hold = 0;
@@ -124,10 +128,13 @@ std::vector<std::string> BuildRequests(const Options& options, Connection& conne
     const auto data = Star::Backend::DecryptData(answer.value("data", ""), keys);
     if (!data) throw std::runtime_error("login failed: " + answer.dump());
     const std::string token = Engine::ParseJson(*data).value_or(Json::object()).value("token", "");
+    const bool info = options.target == "info";
+    const std::string path = options.stage + (info ? "/api/info" : "/api/user/add_cash");
     for (int i = 0; i < count; ++i) {
-        const std::string inner = InnerText({{"add_cash", 1 + i / 580}}, token);
-        const std::string body = Star::Backend::EncodeEnvelope(inner, now - 290 + i % 580, keys);
-        requests.push_back(HttpRequest(options, "POST", options.stage + "/api/user/add_cash", body));
+        const std::string inner = InnerText(info ? Json{{"android_id", "load"}} : Json{{"add_cash", 1 + i / 580}}, token);
+        // Stamped now, as the game stamps its requests with the server's clock.
+        const std::string body = Star::Backend::EncodeEnvelope(inner, now, keys);
+        requests.push_back(HttpRequest(options, "POST", path, body));
     }
     return requests;
 }
@@ -176,7 +183,7 @@ int Run(const Options& options) {
                     const auto sent = SteadyClock::now();
                     const std::string body = connections[static_cast<size_t>(i)]->Exchange(request);
                     mine.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - sent).count());
-                    if (!IsSuccess(options, body)) ++failures;
+                    if (!IsSuccess(options, body) && failures++ == 0) std::fprintf(stderr, "first refusal: %s\n", body.c_str());
                 }
             } catch (const std::exception& error) {
                 std::fprintf(stderr, "connection %d: %s\n", i, error.what());
@@ -205,8 +212,8 @@ int main(int argc, char** argv) {
     app.add_option("--host", options.host, "Loopback address of the service");
     app.add_option("--port", options.port, "Port of the service");
     app.add_option("--stage", options.stage, "Stage path");
-    app.add_option("--target", options.target, "current_time, add_cash or plain (GET /health)")
-        ->check(CLI::IsMember({"current_time", "add_cash", "plain"}));
+    app.add_option("--target", options.target, "current_time, add_cash (needs the load profile), info or plain (GET /health)")
+        ->check(CLI::IsMember({"current_time", "add_cash", "info", "plain"}));
     app.add_option("--connections", options.connections, "Keep-alive connections, one thread each")->check(CLI::Range(1, 1024));
     app.add_option("--requests", options.requests, "Requests in all")->check(CLI::Range(1, 1000000));
     app.add_option("--hold", options.hold, "Idle keep-alive connections held open during the run")->check(CLI::Range(0, 4096));

@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "framework/core/ODebug.h"
+#include "framework/core/Ossel.h"
+#include "game/data/LocalStorage.h"
+#include "game/data/PlayerInfoData.h"
 #include "game/data/GameClock.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/PlayerPrefs.h"
@@ -63,6 +66,12 @@ std::optional<Engine::DateTime> GameUtil::OutlineTime() const {
         return std::nullopt;
     }
     return time->ToUniversalTime(); // stored before the UTC instant was: read in today's zone
+}
+
+void GameUtil::RankRewardFresh() {
+    const auto& reward = Data::LocalStorage::Require().PlayerInfoData().mRankRewardInfo();
+    if (!reward || reward->ranking == 0) return;
+    OFramework::Ossel::OpenPageAsyncForget(kRankRewardPopup, reward->ranking, reward->reward_cash);
 }
 
 } // namespace Star

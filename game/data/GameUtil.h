@@ -39,6 +39,11 @@ public:
     // The stored background moment, UTC; absent when none is stored or it does not read.
     std::optional<Engine::DateTime> OutlineTime() const;
 
+    static constexpr const char* kRankRewardPopup = "Popup/UIRankRewardPop";
+    // Offers yesterday's rank prize when the last user record carried a ranking: opens the
+    // prize popup with the ranking and the prize (fen); nothing without one.
+    void RankRewardFresh();
+
     // Opens the congratulation popup for a reward, then credits it: money at once, cash (with
     // `_infom`) through the back end, the balance becoming what the back end answers. Returns at
     // once. With `_infom` false the caller has credited the cash already. Defined beside the

@@ -2,6 +2,9 @@
 
 #include "framework/core/ODebug.h"
 #include "framework/core/Ossel.h"
+#include "game/data/LocalStorage.h"
+#include "game/data/PlayerInfoData.h"
+#include "game/roster/MsgMgr.h"
 
 namespace Star {
 
@@ -34,6 +37,11 @@ const OriginalAttributeEntry* RecruitUtils::GetCfgItem(std::int32_t _lv, Data::e
 
 std::shared_ptr<Data::Pet> RecruitUtils::CreatePet(const OriginalAttributeEntry& row) {
     return std::make_shared<Data::Pet>(row.id(), row.level(), row.sex(), row.profitSpeed(), row.profitNum(), row.fansNum());
+}
+
+void RecruitUtils::CheckBeginPoint() {
+    if (!Data::LocalStorage::Require().PlayerInfoData().PetsDic().Empty()) return;
+    MsgMgr::Instance()->SendMsg(eMsg::ePopPetSelectUI, Data::CombineData{1, 0});
 }
 
 } // namespace Star

@@ -22,6 +22,9 @@ public:
     const ::Game::Cfg::OriginalAttributeEntry* GetCfgItem(std::int32_t _lv, Data::ePetSex _sex) const;
     // A new star as its row describes it: fans, income and payout interval.
     static std::shared_ptr<Data::Pet> CreatePet(const ::Game::Cfg::OriginalAttributeEntry& row);
+    // An empty roster asks for its first star: a level-1 star at position 0 (the main page opens
+    // the pick-a-star popup).
+    static void CheckBeginPoint();
 
 private:
     friend class OFramework::TypeRegistry;

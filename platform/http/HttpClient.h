@@ -23,13 +23,17 @@ struct HttpRequest {
     // Measured on the monotonic clock in every clock mode (never on the engine's fake clock);
     // 0 or less waits for ever.
     double timeoutSeconds = 30;
+    // A body longer than this ends the transfer with the network error "Response body too
+    // large"; 0 takes any length.
+    std::size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {
     long responseCode = 0;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
-    // A transport failure (refused, DNS, time-out, TLS, unsupported address); `error` says which.
+    // A transport failure (refused, DNS, time-out, TLS, unsupported address, a redirect, which is
+    // never followed); `error` says which.
     bool isNetworkError = false;
     // The server answered with a status of 400 or more; the body is still delivered.
     bool isHttpError = false;

@@ -44,7 +44,7 @@ TEST(CommandLine, ReadsTheFlagsAndRefusesBadOnes) {
     int code;
     auto defaults = parse({}, code);
     ASSERT_TRUE(defaults);
-    EXPECT_EQ(defaults->scene, "Demo/Demo");
+    EXPECT_EQ(defaults->scene, "Loading/Loading");
     EXPECT_EQ(defaults->nativeSdk, Engine::NativeSdkMode::Simulator);
     EXPECT_FALSE(defaults->fakeClock);
 

@@ -33,7 +33,8 @@ protected:
     Exit Star(const std::string& arguments, const std::filesystem::path& executable = Executable(), const std::string& workingFolder = ".") {
         std::string errors = dir / "stderr.txt";
         std::string command = "cd '" + workingFolder + "' && '" + executable.string() + "' --offscreen --native-sdk none --data-dir '" +
-                              (dir / "data") + "' " + arguments + " > /dev/null 2> '" + errors + "'";
+                              (dir / "data") + "' " + (arguments.find("--scene") == std::string::npos ? "--scene Demo/Demo " : "") +
+                              arguments + " > /dev/null 2> '" + errors + "'";
         int status = std::system(command.c_str());
         std::ifstream in(errors);
         std::stringstream text;

@@ -9,20 +9,34 @@ namespace {
 
 using Star::Backend::Code;
 
-TEST(BackendAccounts, LoginCreatesOnceAndIssuesAFreshTokenEachTime) {
+TEST(BackendAccounts, ALoginFindsTheDeviceAccountAndRevokesItsEarlierTokens) {
     BackendFixture backend;
     auto first = backend.NewClient();
     const std::int64_t uid = first->Login("device-a");
+    auto other = backend.Player("device-b");
     auto second = backend.NewClient();  // the same login in the same second, encrypted anew
     EXPECT_EQ(second->Login("device-a"), uid);
     EXPECT_NE(first->Token(), second->Token());
     EXPECT_GE(first->Token().size(), 40u);
-    EXPECT_NE(backend.NewClient()->Login("device-b"), uid);
 
-    // Both installs keep working: the game never logs in again once it holds a token.
-    for (auto* client : {first.get(), second.get()}) {
-        EXPECT_EQ(client->Post("/prod/api/info", {{"android_id", "device-a"}}).data.at("user_info").at("uid"), uid);
-    }
+    const auto info = [](BackendClient& client, const char* device) { return client.Post("/prod/api/info", {{"android_id", device}}); };
+    EXPECT_EQ(info(*first, "device-a").code, static_cast<int>(Code::TokenInvalid));
+    EXPECT_EQ(info(*second, "device-a").data.at("user_info").at("uid"), uid);
+    EXPECT_EQ(info(*other, "device-b").code, 0);  // another account's token is untouched
+}
+
+TEST(BackendAccounts, TokensExpireAfterTheirLifetime) {
+    auto config = TestConfig("");
+    config.tokenLifetimeSeconds = 3600;
+    BackendFixture backend(config);
+    auto client = backend.Player("device-old");
+    backend.clock.Advance(3599);
+    EXPECT_EQ(client->Post("/prod/api/info", {{"android_id", "device-old"}}).code, 0);
+    backend.clock.Advance(1);
+    EXPECT_EQ(client->Post("/prod/api/info", {{"android_id", "device-old"}}).code, static_cast<int>(Code::TokenInvalid));
+    EXPECT_EQ(client->Post("/prod/api/user/add_cash", {{"add_cash", 5}}).code, static_cast<int>(Code::TokenInvalid));
+    client->Login("device-old");  // the game logs in again
+    EXPECT_EQ(client->Post("/prod/api/user/add_cash", {{"add_cash", 5}}).code, 0);
 }
 
 TEST(BackendAccounts, TokensAreStoredOnlyAsHashes) {
@@ -35,11 +49,14 @@ TEST(BackendAccounts, TokensAreStoredOnlyAsHashes) {
     EXPECT_EQ(tokens.Text(0).find(client->Token()), std::string::npos);
 }
 
-TEST(BackendAccounts, LoginRefusesAMissingDeviceId) {
+TEST(BackendAccounts, LoginRefusesAMissingOrUnprintableDeviceId) {
     BackendFixture backend;
     auto client = backend.NewClient();
+    // Control characters would reach the admin's terminal: escape codes, forged rows.
     for (const Json& fields : {Json::object(), Json{{"device_id", ""}}, Json{{"device_id", 42}},
-                               Json{{"device_id", std::string(200, 'd')}}}) {
+                               Json{{"device_id", std::string(200, 'd')}}, Json{{"device_id", "dev\x1b[2J"}},
+                               Json{{"device_id", "dev\nforged\t0"}}, Json{{"device_id", "dev\x7f"}},
+                               Json{{"device_id", "dev\u0085"}}}) {
         const Answer answer = client->Post("/prod/api/user/login", fields);
         EXPECT_EQ(answer.code, static_cast<int>(Code::LoginRefused)) << fields.dump();
     }
@@ -63,7 +80,7 @@ TEST(BackendAccounts, UserRecordKeepsFirstLoginAndCountsDaysPlayed) {
     EXPECT_EQ(info().at("user_info").at("play_days"), 2);
     EXPECT_EQ(info().at("user_info").at("play_days"), 2);
     backend.clock.Advance(5 * 24 * 3600);  // days away are not days played
-    backend.NewClient()->Login("device-days");
+    client->Login("device-days");
     EXPECT_EQ(info().at("user_info").at("play_days"), 3);
     EXPECT_EQ(info().at("user_info").at("first_login"), kTestEpoch);
 }

@@ -2,11 +2,13 @@
 // a live service's database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "backend/Admin.h"
 #include "backend/Cli.h"
+#include "backend/Sqlite.h"
 #include "backend/Withdraw.h"
 #include "tests/backend/BackendFixture.h"
 
@@ -75,6 +77,24 @@ TEST(BackendCommandLine, TheShippedDevelopmentConfigurationServesOnLoopback) {
     EXPECT_EQ(run.served->aesKey.size(), 32u);
 }
 
+TEST(BackendCommandLine, TheLoadProfileLiftsOnlyTheAddCashCapsOverTheDevelopmentConfiguration) {
+    const std::string dev = (SourceDir() / "backend/dev-config.json").string();
+    const Outcome plain = RunArgs({"--config", dev});
+    const Outcome load = RunArgs({"--config", dev, "--config", (SourceDir() / "backend/load-profile.json").string()});
+    ASSERT_EQ(load.status, 0) << load.err;
+    BackendConfig expected = *plain.served;
+    EXPECT_GE(load.served->addCashGrantsPerMinute, 1'000'000);
+    EXPECT_GE(load.served->addCashDailyCap, 1'000'000'000);
+    expected.addCashPerRequestCap = load.served->addCashPerRequestCap;
+    expected.addCashDailyCap = load.served->addCashDailyCap;
+    expected.addCashGrantsPerMinute = load.served->addCashGrantsPerMinute;
+    expected.maxConnections = load.served->maxConnections;
+    EXPECT_EQ(load.served->aesKey, expected.aesKey);
+    EXPECT_EQ(load.served->dev, expected.dev);
+    EXPECT_EQ(load.served->dailyFansCap, expected.dailyFansCap);
+    EXPECT_EQ(load.served->withdrawDailyCount, expected.withdrawDailyCount);
+}
+
 TEST(BackendCommandLine, RefusesBadConfigurationsWithAClearMessage) {
     TempDir dir;
     const struct {
@@ -136,6 +156,41 @@ TEST_F(BackendAdmin, ListsAccountsAndTheirLedgers) {
     const Outcome missing = Admin({"ledger", "999"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "no account 999\n");
+}
+
+TEST_F(BackendAdmin, ListingsEscapeWhatClientsChose) {
+    {
+        // Stored before logins refused such device ids, or written by another tool.
+        Star::Backend::Sqlite::Connection db(Star::Backend::DatabasePath(backend.config), 1000);
+        Star::Backend::Sqlite::Statement insert(db, "INSERT INTO accounts (device_id, nick_name, first_login, last_play_day) VALUES (?, ?, 0, 0)");
+        insert.BindAll("evil\x1b[2J\n9\tforged", "\xe2\x80\xae名字").Run();
+    }
+    const Outcome list = Admin({"list-accounts"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("\tevil\\x1b[2J\\n9\\tforged\t0\t\\u202e名字\t"), std::string::npos) << list.out;
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2);  // the header and one row
+    EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
+}
+
+TEST(BackendAdminText, PrintableEscapesOnlyWhatCouldMisleadATerminal) {
+    using Star::Backend::Admin::Printable;
+    const struct {
+        std::string text, printed;
+    } cases[] = {
+        {"device-42", "device-42"},
+        {"游客12 ✓", "游客12 ✓"},
+        {"a\\b", "a\\\\b"},
+        {"tab\there\r\n", "tab\\there\\r\\n"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+        {"del\x7f", "del\\x7f"},
+        {"c1\xc2\x9b", "c1\\u009b"},
+        {"bidi\xe2\x80\xae\xe2\x81\xa6", "bidi\\u202e\\u2066"},
+        {"bad\xff\xc3", "bad\\xff\\xc3"},
+        {"overlong\xc0\xaf", "overlong\\xc0\\xaf"},
+        {"surrogate\xed\xa0\x80", "surrogate\\xed\\xa0\\x80"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Printable(c.text), c.printed) << c.printed;
 }
 
 TEST_F(BackendAdmin, SetRankOffersThePrizeAndResetDayLiftsTheCaps) {

@@ -79,7 +79,7 @@ TEST(BackendProtocol, RefusesAStampOutsideFiveMinutes) {
     }
 }
 
-TEST(BackendProtocol, RefusesAReplayedBodyButNotAFreshOne) {
+TEST(BackendProtocol, AResentBodyGetsItsFirstAnswerAndPaysNothing) {
     BackendFixture backend;
     auto client = backend.Player("device-replay");
     const std::string body = Star::Backend::EncodeEnvelope(client->InnerText({{"add_cash", 20}}), backend.clock.Now(),
@@ -88,9 +88,10 @@ TEST(BackendProtocol, RefusesAReplayedBodyButNotAFreshOne) {
     ASSERT_EQ(first.code, 0) << first.raw;
     EXPECT_EQ(first.data.at("cash"), 20);
 
-    backend.clock.Advance(200);  // still inside the window
+    backend.clock.Advance(200);  // still inside the window: a retry after a lost answer
     const Answer replay = client->PostRaw("/prod/api/user/add_cash", body);
-    EXPECT_EQ(replay.code, CodeOf(Code::Replayed));
+    EXPECT_EQ(replay.code, 0) << replay.raw;
+    EXPECT_EQ(replay.data, first.data);
 
     const Answer fresh = client->Post("/prod/api/user/add_cash", {{"add_cash", 20}});
     ASSERT_EQ(fresh.code, 0) << fresh.raw;
@@ -98,6 +99,21 @@ TEST(BackendProtocol, RefusesAReplayedBodyButNotAFreshOne) {
 
     backend.clock.Advance(400);  // past the window the same body is stale, never new again
     EXPECT_EQ(client->PostRaw("/prod/api/user/add_cash", body).code, CodeOf(Code::StaleTimestamp));
+}
+
+TEST(BackendProtocol, AResentEnvelopeOfALoginOrPostedToAnotherPathIsRefused) {
+    BackendFixture backend;
+    auto client = backend.Player("device-elsewhere");
+    const Star::Backend::ProtocolKeys keys{backend.config.aesKey, backend.config.signKey};
+    const std::string grant = Star::Backend::EncodeEnvelope(client->InnerText({{"add_cash", 20}}), backend.clock.Now(), keys);
+    ASSERT_EQ(client->PostRaw("/prod/api/user/add_cash", grant).code, 0);
+    EXPECT_EQ(client->PostRaw("/prod/api/withdraw", grant).code, CodeOf(Code::Replayed));
+
+    // A login's answer holds a token, which is never kept: its envelope counts once.
+    auto fresh = backend.NewClient();
+    const std::string login = Star::Backend::EncodeEnvelope(fresh->InnerText({{"device_id", "device-login"}}), backend.clock.Now(), keys);
+    EXPECT_EQ(fresh->PostRaw("/prod/api/user/login", login).code, 0);
+    EXPECT_EQ(fresh->PostRaw("/prod/api/user/login", login).code, CodeOf(Code::Replayed));
 }
 
 TEST(BackendProtocol, TheSameRequestEncryptedTwiceInOneSecondCountsTwice) {
@@ -170,6 +186,30 @@ TEST(BackendProtocol, UnknownPathsMethodsAndOversizedBodies) {
     const Answer health = backend.NewClient()->PostRaw("/health", "", "GET");
     EXPECT_EQ(health.status, 200);
     EXPECT_EQ(health.raw, "ok");
+}
+
+TEST(BackendProtocol, ServesThePolicyPagesUnderTheStage) {
+    BackendFixture backend;
+    struct Case {
+        const char* path;
+        const char* method;
+        long status;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"/prod/static/user-agreement.html", "GET", 200, "<title>用户协议</title>"},
+        {"/prod/static/privacy-policy.html?from=game", "GET", 200, "<title>隐私政策</title>"},
+        {"/prod/static/other.html", "GET", 404, nullptr},
+        {"/prod/static/user-agreement.html", "POST", 404, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Answer answer = backend.NewClient()->PostRaw(c.path, "", c.method);
+        EXPECT_EQ(answer.status, c.status);
+        if (c.title) {
+            EXPECT_NE(answer.raw.find(c.title), std::string::npos) << answer.raw;
+        }
+    }
 }
 
 TEST(BackendProtocol, KeysAndTokensNeverReachTheLog) {

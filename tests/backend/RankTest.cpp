@@ -1,7 +1,10 @@
 // The daily rank: fans pushed today, simulated rivals, yesterday's prize drawn once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "backend/Rank.h"
+#include "platform/runtime/Log.h"
 #include "tests/backend/BackendFixture.h"
 
 namespace StarTest {
@@ -30,7 +33,7 @@ TEST(BackendRank, PushedFansRankTodayWithPrizesByPlace) {
     auto c = backend.Player("device-c");
     auto idle = backend.Player("device-idle");
     backend.clock.Advance(1);
-    EXPECT_EQ(backend.NewClient()->Post("/prod/api/user/login", {{"device_id", "device-a"}}).code, 0);
+    a->Login("device-a");  // logging in again adds no second entry
     EXPECT_EQ(a->Post("/prod/api/rank/today").data, (Json{{"rank_list", Json::array()}}));
 
     EXPECT_EQ(PushFans(*a, {{"add_fans", 12}}), (Json{{"code", 0}, {"data", {{"cash", 0}}}}));
@@ -66,6 +69,31 @@ TEST(BackendRank, RefusesPushesThatAreNotFans) {
         EXPECT_EQ(PushFans(*client, data).at("code"), CodeOf(Code::BadRequest)) << data.dump();
     }
     EXPECT_EQ(client->Post("/prod/api/user/data/push", {{"data", 5}}).code, CodeOf(Code::BadRequest));
+}
+
+TEST(BackendRank, AnAccountsFansOfADayStayWithinWhatPlayCanProduce) {
+    Engine::LogCapture log(true);
+    auto config = WithoutRivals("");
+    config.dailyFansCap = 50;
+    BackendFixture backend(config);
+    std::int64_t uid = 0;
+    auto client = backend.Player("device-burst", &uid);
+    // A burst of pushes within a second, as a forged client sends them.
+    std::vector<int> codes;
+    for (int i = 0; i < 31; ++i) codes.push_back(PushFans(*client, {{"add_fans", 20}}).at("code").get<int>());
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 2);
+    EXPECT_EQ(codes[2], CodeOf(Code::FansOverDailyCap));
+    EXPECT_EQ(PushFans(*client, {{"add_fans", 10}}).at("code"), 0);  // up to the bound exactly
+    EXPECT_EQ(PushFans(*client, {{"add_fans", 1}}).at("code"), CodeOf(Code::FansOverDailyCap));
+    EXPECT_EQ(client->Post("/prod/api/rank/today").data.at("rank_list").at(0).at("add_fans"), 50);
+
+    const auto entries = log.Entries();
+    const auto warned = std::count_if(entries.begin(), entries.end(), [&](const auto& entry) {
+        return entry.message.find("account " + std::to_string(uid) + " refused: fans pushed past the daily bound") != std::string::npos;
+    });
+    EXPECT_EQ(warned, 30);
+    backend.clock.Advance(24 * 3600);  // a new day, a new bound
+    EXPECT_EQ(PushFans(*client, {{"add_fans", 20}}).at("code"), 0);
 }
 
 TEST(BackendRank, RivalsAreTheSameAllDayAndGrowTowardsTheirTotal) {

@@ -5,7 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/backend/BackendFixture.h"
 
@@ -26,9 +30,17 @@ public:
     IdleConnection(const IdleConnection&) = delete;
     IdleConnection& operator=(const IdleConnection&) = delete;
 
-    void Send() const {
-        const std::string request = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    void Send(const std::string& request = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") const {
         ASSERT_EQ(write(fd_, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    }
+    // Whether the server closes the connection within `seconds` (reading what it sends first).
+    bool ClosedWithin(int seconds) const {
+        pollfd wait{fd_, POLLIN, 0};
+        char buffer[512];
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds); std::chrono::steady_clock::now() < until;) {
+            if (poll(&wait, 1, 50) == 1 && read(fd_, buffer, sizeof buffer) <= 0) return true;
+        }
+        return false;
     }
     // Reads one answer to the end of its body ("ok").
     std::string Receive() const {
@@ -59,6 +71,54 @@ TEST(BackendServer, HoldsManyKeepAliveConnectionsAndStillServesANewOne) {
     EXPECT_EQ(fresh.code, 0);
     held.front()->Send();
     EXPECT_NE(held.front()->Receive().find("HTTP/1.1 200"), std::string::npos);
+}
+
+TEST(BackendServer, ConnectionsPastTheCapAreAnswered503AndClosed) {
+    auto config = TestConfig("");
+    config.maxConnections = 4;
+    BackendFixture backend(config);
+    std::vector<std::unique_ptr<IdleConnection>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<IdleConnection>(backend.server->Port()));
+        held.back()->Send();
+        ASSERT_NE(held.back()->Receive().find("HTTP/1.1 200"), std::string::npos);
+    }
+    IdleConnection extra(backend.server->Port());
+    extra.Send();
+    const std::string refused = extra.Receive();
+    EXPECT_NE(refused.find("HTTP/1.1 503"), std::string::npos) << refused;
+    EXPECT_TRUE(extra.ClosedWithin(5));
+
+    held.pop_back();  // a place comes free once the server sees the close
+    bool served = false;
+    for (int attempt = 0; attempt < 100 && !served; ++attempt) {
+        IdleConnection next(backend.server->Port());
+        next.Send();
+        served = next.Receive().find("HTTP/1.1 200") != std::string::npos;
+        if (!served) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(served);
+}
+
+TEST(BackendServer, AHeaderMustArriveWithinItsDeadlineWhileAnIdleConnectionMayWaitLonger) {
+    auto config = TestConfig("");
+    config.headerTimeoutSeconds = 1;
+    config.idleTimeoutSeconds = 3;
+    BackendFixture backend(config);
+
+    IdleConnection slow(backend.server->Port());  // never finishes its header
+    slow.Send("POST /prod/api/info HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    EXPECT_TRUE(slow.ClosedWithin(10));
+    IdleConnection silent(backend.server->Port());  // never sends a byte
+    EXPECT_TRUE(silent.ClosedWithin(10));
+
+    IdleConnection idle(backend.server->Port());
+    idle.Send();
+    ASSERT_NE(idle.Receive().find("HTTP/1.1 200"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // past the header deadline, inside the idle one
+    idle.Send();
+    EXPECT_NE(idle.Receive().find("HTTP/1.1 200"), std::string::npos);
+    EXPECT_TRUE(idle.ClosedWithin(10));  // and past the idle deadline it goes
 }
 
 TEST(BackendServer, ServesHttpsWithTheGivenCertificate) {

@@ -106,8 +106,8 @@ def main():
     code, data = client.post("/api/user/add_cash", {"add_cash": 30}, now)
     expect(code == 0 and data == {"cash": 30}, f"add_cash answered {code} {data}")
 
-    code, _ = client.post("/api/user/add_cash", {"add_cash": 30}, now, resend=True)
-    expect(code != 0, "a resent envelope is refused")
+    code, data = client.post("/api/user/add_cash", {"add_cash": 30}, now, resend=True)
+    expect(code == 0 and data == {"cash": 30}, f"a resent envelope gets its first answer and pays nothing: {code} {data}")
 
     code, data = client.post("/api/user/add_cash", {"add_cash": 30}, now)
     expect(code == 0 and data == {"cash": 60}, f"the same request encrypted again counts: {code} {data}")

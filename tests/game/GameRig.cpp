@@ -68,13 +68,14 @@ Engine::UiDriver& GameRig::MakeDriver(GameRig& rig, const GameRigOptions& option
 
 GameRig::GameRig(GameRigOptions options) : ui(MakeDriver(*this, options)) {
     if (options.backEnd) {
-        backend.emplace();
+        backend.emplace(options.backEndFlags);
         Star::Server::ServerSettings::SetCommandLineBaseUrl(backend->BaseUrl());
     }
-    Engine::Application::SetPersistentDataPath(data.Path().string());
+    dataFolder_ = options.dataFolder.empty() ? data.Path() : options.dataFolder;
+    Engine::Application::SetPersistentDataPath(dataFolder_.string());
     Engine::AssetDatabase::Current().SetRoot(options.tables.empty() ? SourceDir() / "assets"
                                                                     : AssetsWithTables(assets.Path(), options.tables));
-    std::ofstream(data.Path() / Engine::kNativeSimulatorSettingsFile) << options.simulator;
+    std::ofstream(dataFolder_ / Engine::kNativeSimulatorSettingsFile) << options.simulator;
     Engine::Application::SetNativeSdkMode(Engine::NativeSdkMode::Simulator);
     sim = Engine::NativePlatform::Current().Simulator();
     if (!sim) throw std::runtime_error("the platform made no simulator");
@@ -153,7 +154,7 @@ Engine::Json GameRig::Stored(const std::string& dataPath) const {
     const auto settings = Engine::ParseJson(
         std::string{std::istreambuf_iterator<char>(std::ifstream(SourceDir() / "assets/resources/Ossel/Settings/DataSettings.json").rdbuf()), {}});
     if (!settings) return nullptr;
-    std::ifstream in(data.Path() / settings->value("dataRootPath", "") / dataPath, std::ios::binary);
+    std::ifstream in(dataFolder_ / settings->value("dataRootPath", "") / dataPath, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     if (text.empty()) return nullptr;
     return Engine::ParseJson(OFramework::Data::SecurityUtils::AesDecrypt(text, settings->value("aesCryptKey", ""))).value_or(nullptr);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/json/Json.h"
-#include "tests/server/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/server/ServerFixture.h"
 
 namespace StarTest {

@@ -1,10 +1,12 @@
 #pragma once
 // The reference back end (star-backend, built beside the tests) on 127.0.0.1 with its
 // development configuration and a temporary data folder.
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "tests/server/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/server/ServerFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -12,8 +14,13 @@ namespace StarTest {
 
 class ReferenceBackEnd {
 public:
-    ReferenceBackEnd();
+    // `flags` go after the configuration file (--add-cash-cap 20000).
+    explicit ReferenceBackEnd(std::vector<std::string> flags = {});
     std::string BaseUrl() const { return baseUrl_; }
+    unsigned short Port() const;
+    std::filesystem::path DataDir() const { return data_.Path(); }
+    // Runs "star-backend admin ARGS" against this back end's database; what it printed.
+    std::string Admin(const std::vector<std::string>& args) const;
 
 private:
     TempDir data_;

@@ -94,17 +94,32 @@ TEST_F(HttpFixture, PostSetsTheContentTypeAndAChainedRequestRunsFromACompletion)
     EXPECT_EQ(flow.Result(), "GET /info?token=token-7|");
 }
 
-TEST_F(HttpFixture, RedirectsAreFollowedAndOnlyTheLastResponseCounts) {
+TEST_F(HttpFixture, RedirectsAreNeverFollowedAndNameTheirTarget) {
     server.Route("GET", "/echo", Echo);
-    server.Route("GET", "/old", [](const LocalHttpServer::Request&) {
-        return Response{302, "moved", {{"Location", "/echo?from=old"}, {"X-Old", "1"}}, {}, false};
-    });
-    auto response = Run(client.Get(server.Url("/old")));
-    EXPECT_TRUE(response.IsSuccess());
-    EXPECT_EQ(response.responseCode, 200);
-    EXPECT_EQ(response.body, "GET /echo?from=old|");
-    EXPECT_EQ(response.Header("X-Old"), "");
-    EXPECT_EQ(response.Header("Content-Type"), "text/echo");
+    server.Route("POST", "/echo", Echo);
+    const struct {
+        const char* method;
+        int status;
+        std::string target;
+    } cases[] = {{"GET", 302, "/echo?from=old"}, {"POST", 307, server.Url("/echo")}, {"POST", 308, "http://127.0.0.1:1/echo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        server.Route(c.method, "/old", [&c](const LocalHttpServer::Request&) {
+            return Response{c.status, "moved", {{"Location", c.target}}, {}, false};
+        });
+        const size_t before = Received();
+        HttpRequest request;
+        request.method = c.method;
+        request.url = server.Url("/old");
+        request.body = std::string(c.method) == "POST" ? "envelope" : "";
+        auto response = Run(client.Send(std::move(request)));
+        EXPECT_TRUE(response.isNetworkError);
+        EXPECT_FALSE(response.IsSuccess());
+        EXPECT_EQ(response.responseCode, c.status);
+        EXPECT_NE(response.error.find(std::to_string(c.status)), std::string::npos) << response.error;
+        EXPECT_NE(response.error.find("/echo"), std::string::npos) << response.error;
+        EXPECT_EQ(Received() - before, 1u);  // the body went nowhere else
+    }
 }
 
 TEST_F(HttpFixture, HttpAndTransportFailuresAreReportedApart) {

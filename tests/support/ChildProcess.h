@@ -31,6 +31,10 @@ public:
                                            std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Everything the child printed so far.
     std::string Output() const;
+    // Ends the child at once with SIGKILL (no chance to clean up) and waits for it.
+    void Kill();
+    // Waits for the child to end by itself; its exit status, or -1 after `limit`.
+    int Wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 private:
     void Drain(int fd);

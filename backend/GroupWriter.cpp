@@ -1,0 +1,96 @@
+#include "backend/GroupWriter.h"
+
+#include "platform/runtime/Log.h"
+
+namespace Star::Backend {
+
+Reply FailedReply(const Sqlite::Error& error) {
+    return error.IsBusy() ? Reply::Refuse(Code::Busy, "the service is busy, try again") : Reply::Refuse(Code::Internal, "internal error");
+}
+
+GroupWriter::GroupWriter(const std::string& path, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch)
+    : db_(path, busyTimeoutMs), maxBatch_(maxBatch), dispatch_(std::move(dispatch)), thread_([this] { Loop(); }) {}
+
+GroupWriter::~GroupWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    queued_.notify_one();
+    thread_.join();
+}
+
+void GroupWriter::Submit(Work work, Done done) {
+    ++pending_;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(Item{std::move(work), std::move(done), {}});
+    }
+    queued_.notify_one();
+}
+
+std::size_t GroupWriter::Queued() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+void GroupWriter::Loop() {
+    for (;;) {
+        auto batch = std::make_shared<std::deque<Item>>();
+        {
+            std::unique_lock lock(mutex_);
+            queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, and nothing is left
+            // What arrived while the last batch was being written goes together.
+            while (!queue_.empty() && batch->size() < maxBatch_) {
+                batch->push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+        }
+        RunBatch(*batch);
+        dispatch_([this, batch] {
+            for (Item& item : *batch) {
+                item.done(std::move(item.reply));
+                --pending_;
+            }
+        });
+    }
+}
+
+void GroupWriter::RunBatch(std::deque<Item>& batch) {
+    try {
+        Sqlite::Transaction transaction(db_);
+        for (Item& item : batch) {
+            if (!RunItem(item)) throw Sqlite::Error(0, "the batch's transaction ended early");
+        }
+        transaction.Commit();
+        commits_ += 1;
+        written_ += batch.size();
+    } catch (const Sqlite::Error& error) {
+        // Nothing of this batch reached the disk: every request of it fails, none is acknowledged.
+        Engine::Debug::LogErrorFormat("a batch of {0} writes failed: {1}", batch.size(), error.what());
+        for (Item& item : batch) item.reply = FailedReply(error);
+    }
+}
+
+bool GroupWriter::RunItem(Item& item) {
+    Sqlite::Statement(db_, "SAVEPOINT request").Run();
+    try {
+        item.reply = item.work(db_);
+        Sqlite::Statement(db_, "RELEASE request").Run();
+        return true;
+    } catch (const Sqlite::Error& error) {
+        Engine::Debug::LogErrorFormat("a write failed: {0}", error.what());
+        item.reply = FailedReply(error);
+    } catch (const std::exception& error) {
+        Engine::Debug::LogErrorFormat("a write failed: {0}", error.what());
+        item.reply = Reply::Refuse(Code::Internal, "internal error");
+    }
+    // Some failures (a full disk, an I/O error) end the whole transaction; then the batch is lost.
+    if (!db_.InTransaction()) return false;
+    Sqlite::Statement(db_, "ROLLBACK TO request").Run();
+    Sqlite::Statement(db_, "RELEASE request").Run();
+    return true;
+}
+
+} // namespace Star::Backend
