@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "framework/core/Ossel.h"
+#include "framework/data/RecordWriter.h"
 #include "framework/data/SecurityUtils.h"
 #include "framework/pages/PageManager.h"
 #include "game/data/RecruitUtils.h"
@@ -151,6 +152,7 @@ void GameRig::UnlockLevels(int count) {
 }
 
 Engine::Json GameRig::Stored(const std::string& dataPath) const {
+    OFramework::Data::SaveQueue::Current().Flush(); // the background writes handed over so far
     const auto settings = Engine::ParseJson(
         std::string{std::istreambuf_iterator<char>(std::ifstream(SourceDir() / "assets/resources/Ossel/Settings/DataSettings.json").rdbuf()), {}});
     if (!settings) return nullptr;

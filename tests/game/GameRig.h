@@ -76,8 +76,8 @@ public:
     std::vector<std::string> Events() const { return events->Keys(); }
     // The toasts shown so far, oldest first.
     const std::vector<std::string>& Toasts() const { return toasts_; }
-    // A record's file as the game last wrote it (decrypted JSON); null when it is missing or
-    // does not read.
+    // A record's file once the background writes handed over so far are done (decrypted JSON);
+    // null when it is missing or does not read.
     Engine::Json Stored(const std::string& dataPath) const;
     // The data folder the game plays on.
     const std::filesystem::path& DataFolder() const { return dataFolder_; }
