@@ -17,4 +17,11 @@ Engine::Task<Engine::Node*> MakeRow(std::string path, Engine::WeakRef<Engine::No
     co_return row;
 }
 
+void AttachRow(Engine::Node& row, Engine::Node* root) {
+    if (root && row.Parent() != root) row.SetParent(root);
+    row.SetLocalPosition({0, 0, 0});
+    row.SetLocalEulerAngles({0, 0, 0});
+    row.SetLocalScale({1, 1, 1});
+}
+
 } // namespace Star

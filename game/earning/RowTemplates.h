@@ -2,6 +2,7 @@
 // The lists of the earning pages (tasks, withdrawal options and records, rank rows) make their
 // rows from layout templates loaded by path, one after the other as each load ends.
 #include <string>
+#include <vector>
 
 #include "framework/core/ODebug.h"
 #include "platform/runtime/Task.h"
@@ -27,6 +28,18 @@ Engine::Task<T*> MakeRowOf(std::string path, Engine::WeakRef<Engine::Node> paren
         Engine::Object::Destroy(row);
     }
     co_return component;
+}
+
+// Puts a row under `root` (when given) with local position zero, no rotation and scale one.
+void AttachRow(Engine::Node& row, Engine::Node* root);
+
+// The rows of `rows` that are still there.
+template <class T>
+std::vector<T*> Alive(const std::vector<Engine::WeakRef<T>>& rows) {
+    std::vector<T*> alive;
+    for (const auto& row : rows)
+        if (row) alive.push_back(row.Get());
+    return alive;
 }
 
 } // namespace Star

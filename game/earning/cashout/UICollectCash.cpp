@@ -159,19 +159,9 @@ Engine::Task<void> UICollectCash::RefreshListQuietly() {
     }
 }
 
-std::vector<WithdrawItem*> UICollectCash::WithdrawItems() const {
-    std::vector<WithdrawItem*> items;
-    for (const auto& item : _withdrawItems)
-        if (item) items.push_back(item.Get());
-    return items;
-}
+std::vector<WithdrawItem*> UICollectCash::WithdrawItems() const { return Alive(_withdrawItems); }
 
-std::vector<WithdrawRecordItem*> UICollectCash::WithdrawRecordItems() const {
-    std::vector<WithdrawRecordItem*> rows;
-    for (const auto& row : _withdrawRecordItems)
-        if (row) rows.push_back(row.Get());
-    return rows;
-}
+std::vector<WithdrawRecordItem*> UICollectCash::WithdrawRecordItems() const { return Alive(_withdrawRecordItems); }
 
 void UICollectCash::OnItemClick(const WithdrawItemInfo& info) {
     _currentSelectedItemInfo = info;

@@ -1,15 +1,11 @@
 #include "game/earning/rank/UIRank.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "framework/core/ODebug.h"
-#include "framework/pages/UIExtensionStreams.h"
-#include "game/earning/RowTemplates.h"
-#include "game/earning/rank/rankItem.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/Node.h"
-#include "platform/ui/Selectable.h"
 #include "server/ServerManager.h"
 
 namespace Star {
@@ -17,21 +13,7 @@ namespace {
 const bool registered = Engine::ComponentRegistry::Register<UIRank>("Star.UIRank");
 } // namespace
 
-void UIRank::Deserialize(const Engine::Json& properties) {
-    PageBase::Deserialize(properties);
-    maskButton_ = LayoutComponent<Engine::Button>("EventMask_tr");
-    btnClose_tr = LayoutComponent<Engine::Button>("EventMask_tr/constNode/btnClose_tr");
-    Content_tr = LayoutNode("EventMask_tr/constNode/bg/Scroll View/Viewport/Content_tr");
-}
-
-void UIRank::OnPageStart() {
-    const auto close = [this] { Close(); };
-    OFramework::Page::UIExtensionStreams::AddButtonClick(btnClose_tr.Get(), close, *this);
-    OFramework::Page::UIExtensionStreams::AddButtonClick(maskButton_.Get(), close, *this);
-    FillList().Forget(GetCancellationTokenOnDestroy());
-}
-
-Engine::Task<void> UIRank::FillList() {
+Engine::Task<void> UIRank::BuildRows() {
     std::optional<Server::RankListResponse> response;
     try {
         auto request = Server::ServerManager::RankList();
@@ -45,15 +27,8 @@ Engine::Task<void> UIRank::FillList() {
         rankItem* row = co_await make;
         if (!row) co_return;
         row->InitData(Content_tr.Get(), info);
-        rows_.emplace_back(row);
+        AddRow(row);
     }
-}
-
-std::vector<rankItem*> UIRank::Rows() const {
-    std::vector<rankItem*> rows;
-    for (const auto& row : rows_)
-        if (row) rows.push_back(row.Get());
-    return rows;
 }
 
 } // namespace Star

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/earning/RowTemplates.h"
 #include "game/roster/StarTools.h"
 #include "game/roster/ToolsExts.h"
 #include "platform/runtime/Format.h"
@@ -25,11 +26,7 @@ void rankItem::Deserialize(const Engine::Json& properties) {
 }
 
 void rankItem::InitData(Engine::Node* root, const Server::RankItemInfo& info) {
-    Engine::Node& row = GetNode();
-    if (root && row.Parent() != root) row.SetParent(root);
-    row.SetLocalPosition({0, 0, 0});
-    row.SetLocalScale({1, 1, 1});
-    row.SetLocalEulerAngles({0, 0, 0});
+    AttachRow(GetNode(), root);
     if (labelName_txtpro) labelName_txtpro->SetText(info.nick_name);
     if (labelFans_txtpro) labelFans_txtpro->SetText(Engine::Format("{0}万", info.add_fans));
     if (labelReward_txtpro) labelReward_txtpro->SetText(StarTools::ToCashShowStr(info.reward_cash) + "元红包");

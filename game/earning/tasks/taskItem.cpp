@@ -10,6 +10,7 @@
 #include "game/data/TaskUtil.h"
 #include "game/earning/AdsManager.h"
 #include "game/earning/popups/RewardItem.h"
+#include "game/earning/RowTemplates.h"
 #include "game/roster/StarTools.h"
 #include "game/roster/main/EventKeys.h"
 #include "game/roster/ToolsExts.h"
@@ -56,11 +57,7 @@ void taskItem::InitData(std::int32_t _idx, Engine::Node* _root, const std::strin
     _index = _idx;
     _rewardNum = _num;
     _reachTarget = _reach;
-    Engine::Node& row = GetNode();
-    if (_root && row.Parent() != _root) row.SetParent(_root);
-    row.SetLocalPosition({0, 0, 0});
-    row.SetLocalEulerAngles({0, 0, 0});
-    row.SetLocalScale({1, 1, 1});
+    AttachRow(GetNode(), _root);
 
     if (labelDes_txtpro) labelDes_txtpro->SetText(_des1);
     if (labelRewardDes_txtpro) labelRewardDes_txtpro->SetText(Engine::Format(_rewardStrs, StarTools::ToCashShowStr(_num)));
