@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,6 +17,7 @@
 
 #include "game/data/LocalStorage.h"
 #include "game/data/Pet.h"
+#include "platform/json/Json.h"
 #include "platform/native/NativeSdkSimulator.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -37,6 +39,9 @@ struct GameRigOptions {
     std::string simulator = R"({"videoSeconds": 2})";
     std::int64_t wallMs = kMarch10Morning;
     std::int32_t localOffsetSeconds = 8 * 3600;
+    // Changes to the shipped configuration tables, by table name ("TrainCfgInfo"): the game then
+    // reads an asset folder that is the repository's but for those tables.
+    std::map<std::string, std::function<void(Engine::Json&)>> tables = {};
     // The device's data folder, so that a later rig plays on the same files; a fresh
     // temporary folder when empty.
     std::filesystem::path dataFolder = {};
@@ -71,11 +76,17 @@ public:
     std::vector<std::string> Events() const { return events->Keys(); }
     // The toasts shown so far, oldest first.
     const std::vector<std::string>& Toasts() const { return toasts_; }
+    // A record's file once the background writes handed over so far are done (decrypted JSON);
+    // null when it is missing or does not read.
+    Engine::Json Stored(const std::string& dataPath) const;
+    // The data folder the game plays on.
+    const std::filesystem::path& DataFolder() const { return dataFolder_; }
     // Open pages of that path.
     std::size_t OpenCount(const std::string& path) const;
 
     Engine::LogCapture log{true};
     TempDir data;
+    TempDir assets; // used only for changed tables
     std::optional<ReferenceBackEnd> backend;
     std::optional<Engine::FakeTimeRuntime> rt;
     std::optional<Engine::UiDriver> uiStorage;
@@ -87,6 +98,7 @@ public:
 private:
     static Engine::UiDriver& MakeDriver(GameRig& rig, const GameRigOptions& options);
     Engine::Subscription flush_;
+    std::filesystem::path dataFolder_;
     std::vector<std::string> toasts_;
     std::set<const void*> seenToasts_;
 };

@@ -12,12 +12,14 @@
 #include "game/earning/cashout/UICollectCash.h"
 #include "game/earning/cashout/WithdrawItem.h"
 #include "game/earning/cashout/WithdrawRecordItem.h"
+#include "platform/json/Json.h"
 #include "platform/scene/Node.h"
 #include "game/roster/StarTools.h"
 #include "game/roster/UIToastPopup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RichText.h"
 #include "server/ServerManager.h"
+#include "server/ServerState.h"
 #include "tests/game/GameRig.h"
 
 namespace StarTest {
@@ -159,6 +161,19 @@ TEST(CashOut, OptionsSitInTheirGroupsAndAChosenOneSaysWhatItNeeds) {
     rig.Choose("50");
     auto* condition = rig.ui.Find(kCondition)->GetComponent<Engine::RichText>();
     EXPECT_EQ(condition->Text(), "连续签到365天 (<color=#fdff41>0/365</color>)");
+
+    // Two rebuilds at once end with one set of cells, the chosen one framed again.
+    auto first = page->GetWithDrawList();
+    auto second = page->GetWithDrawList();
+    ASSERT_TRUE(rig.RunUntil([&] { return first.IsCompleted() && second.IsCompleted(); }, 5));
+    rig.Run(0.1);
+    int cells = 0;
+    for (const char* group : {"newPlayer_tr", "bigCollect_tr"})
+        for (int i = 0; i < rig.ui.Find(kNode + group)->ChildCount(); ++i)
+            cells += rig.ui.Find(kNode + group)->GetChild(i)->GetComponent<WithdrawItem>() ? 1 : 0;
+    EXPECT_EQ(cells, 4);
+    EXPECT_EQ(page->WithdrawItems().size(), 4u);
+    EXPECT_TRUE(rig.ui.IsVisible(*rig.Option("50")->GetNode().Find("frame_tr")));
 }
 
 TEST(CashOut, AnOptionOfExactlyTheBalanceIsALargeWithdrawalAndCanBeWithdrawn) {
@@ -353,6 +368,33 @@ TEST(CashOut, TheRecordsAndTipsPanelsOpenOverTheMainView) {
     ASSERT_TRUE(rig.Tap(kNode + "Top/btnClose_tr"));
     rig.Run(0.1);
     EXPECT_EQ(rig.OpenCount(UICollectCash::PATH), 0u);
+}
+
+TEST(CashOut, RecordRowsOfAnEarlierLongerListAreHidden) {
+    CashOutRig rig;
+    rig.BindWeChat();
+    rig.Credit(100);
+    UICollectCash* page = rig.Open();
+    rig.Choose("0.30");
+    rig.WithdrawAndSettle(3);
+    const std::string records = kNode + "profitInfo/btnRecord_tr";
+    const std::string close = kPage + "EventMask_tr/recordNode_tr/constNode/bg/btnRecordClose_tr";
+    ASSERT_TRUE(rig.Tap(records));
+    ASSERT_TRUE(rig.RunUntil([&] { return page->WithdrawRecordItems().size() == 1; }, 5));
+    ASSERT_TRUE(rig.Tap(close));
+
+    // Another account, without withdrawals, answers the next records request.
+    auto login = Server::PostDataAsync<Star::Server::LoginResponse>(
+        Star::Server::ApiPath::Login, Engine::ToJson(Star::Server::LoginRequest{"another-device"}), false);
+    ASSERT_TRUE(rig.RunUntil([&] { return login.IsCompleted(); }));
+    const auto answer = login.Result();
+    ASSERT_EQ(answer.code, 0);
+    ASSERT_TRUE(answer.data);
+    Star::Server::detail::ServerState::Current().Token().SetValue(answer.data->token);
+    rig.Run(0.3);
+    ASSERT_TRUE(rig.Tap(records));
+    EXPECT_TRUE(rig.RunUntil([&] { return !rig.ui.IsVisible(page->WithdrawRecordItems()[0]->GetNode()); }, 5));
+    ASSERT_EQ(page->WithdrawRecordItems().size(), 1u);
 }
 
 TEST(CashOut, ABackEndThatCannotBeReachedClosesThePageWithAMessage) {
