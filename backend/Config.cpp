@@ -108,6 +108,7 @@ BackendConfig LoadConfigFile(const std::string& path, BackendConfig config) {
     reader.Read("idle_timeout_seconds", config.idleTimeoutSeconds);
     reader.Read("token_lifetime_seconds", config.tokenLifetimeSeconds);
     reader.Read("data_dir", config.dataDir);
+    reader.Read("database", config.database);
     reader.Read("busy_timeout_ms", config.busyTimeoutMs);
     reader.Read("aes_key", config.aesKey);
     reader.Read("sign_key", config.signKey);
@@ -152,6 +153,8 @@ void ValidateConfig(const BackendConfig& config) {
     require(config.maxConnections >= 1, "max_connections must be at least 1");
     require(config.headerTimeoutSeconds >= 1 && config.idleTimeoutSeconds >= 1, "the connection time-outs must be at least 1 s");
     require(config.tokenLifetimeSeconds >= 1, "the token lifetime must be positive");
+    require(config.database.empty() || Db::ParseLocation(config.database).has_value(),
+            "the database must be \"sqlite:PATH\" or \"postgresql://...\"");
     require(config.withdrawDailyCount >= 0, "the daily withdrawal limit cannot be negative");
     std::set<int> skus;
     for (const auto& option : config.withdrawOptions) {
@@ -164,6 +167,13 @@ void ValidateConfig(const BackendConfig& config) {
 
 std::string DatabasePath(const BackendConfig& config) {
     return (std::filesystem::path(config.dataDir) / "star-backend.sqlite3").string();
+}
+
+Db::Location DatabaseLocation(const BackendConfig& config) {
+    if (config.database.empty()) return Db::Location{Db::Dialect::Sqlite, DatabasePath(config)};
+    auto location = Db::ParseLocation(config.database);
+    if (!location) throw ConfigError("the database must be \"sqlite:PATH\" or \"postgresql://...\"");
+    return *location;
 }
 
 } // namespace Star::Backend
