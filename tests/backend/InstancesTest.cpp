@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <stdexcept>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -121,8 +123,33 @@ TEST_F(BackendInstances, CreditsFromBothInstancesSumExactly) {
     EXPECT_EQ(LedgerRows(backend, uid), kThreads * kEach);
 }
 
+// A cluster of this test's own, which it restarts without disturbing the other tests.
+class OwnCluster {
+public:
+    OwnCluster() : script_((SourceDir() / "scripts/postgres-cluster.sh").string()), file_(dir_ / "postgres.url") {
+        if (std::system((script_ + " start " + file_ + " >/dev/null").c_str()) != 0) throw std::runtime_error("no cluster of its own");
+    }
+    ~OwnCluster() { (void)std::system((script_ + " stop " + file_).c_str()); }
+    std::string Url() const {
+        std::ifstream in(file_);
+        std::string url;
+        std::getline(in, url);
+        return url;
+    }
+    void Restart() const { ASSERT_EQ(std::system((script_ + " restart " + file_).c_str()), 0); }
+
+private:
+    TempDir dir_;
+    std::string script_;
+    std::string file_;
+};
+
 TEST_F(BackendInstances, ADatabaseRestartDuringABurstLosesNoAcknowledgedCreditAndDoublesNone) {
-    BackendFixture backend(Config());
+    OwnCluster cluster;
+    TestDatabase database(cluster.Url());
+    auto config = Config();
+    config.database = database.Url();
+    BackendFixture backend(config);
     std::int64_t uid = 0;
     auto player = backend.Player("device-restart", &uid);
     const ProtocolKeys keys{backend.config.aesKey, backend.config.signKey};
@@ -146,8 +173,7 @@ TEST_F(BackendInstances, ADatabaseRestartDuringABurstLosesNoAcknowledgedCreditAn
         });
     }
     while (done < kThreads * kEach / 4) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::string restart = (SourceDir() / "scripts/postgres-cluster.sh").string() + " restart " + std::getenv("STAR_TEST_POSTGRES_FILE");
-    ASSERT_EQ(std::system(restart.c_str()), 0);
+    cluster.Restart();
     for (auto& thread : threads) thread.join();
 
     // Every answer was a credit or a "try again"; each unanswered one, sent again until the
