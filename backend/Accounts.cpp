@@ -29,20 +29,29 @@ bool HasControlCharacter(std::string_view text) {
     return false;
 }
 
-std::int64_t FindOrCreate(const Call& call, const std::string& deviceId) {
+std::optional<std::int64_t> Find(const Call& call, const std::string& deviceId) {
     Db::Statement find(call.db, "SELECT uid FROM accounts WHERE device_id = ?");
-    if (const auto uid = find.BindAll(deviceId).OptionalInt()) {
+    const auto uid = find.BindAll(deviceId).OptionalInt();
+    if (uid) {
+        call.db.LockAccount(*uid);  // logins of one device take turns: one token survives
         TouchPlayDay(call, *uid);
-        return *uid;
     }
+    return uid;
+}
+
+std::int64_t FindOrCreate(const Call& call, const std::string& deviceId) {
+    if (const auto uid = Find(call, deviceId)) return *uid;
+    // Another instance of the service may create the same device's account at this moment: then
+    // this insert does nothing, and the account is found after all.
     Db::Statement insert(call.db,
-                             "INSERT INTO accounts (device_id, first_login, last_play_day, play_days) VALUES (?, ?, ?, 1) "
-                             "RETURNING uid");
-    const std::int64_t uid = *insert.BindAll(deviceId, call.now, call.Today()).OptionalInt();
+                         "INSERT INTO accounts (device_id, first_login, last_play_day, play_days) VALUES (?, ?, ?, 1) "
+                         "ON CONFLICT (device_id) DO NOTHING RETURNING uid");
+    const auto created = insert.BindAll(deviceId, call.now, call.Today()).OptionalInt();
+    if (!created) return Find(call, deviceId).value();
     insert.Run();
     Db::Statement name(call.db, "UPDATE accounts SET nick_name = ? WHERE uid = ?");
-    name.BindAll("游客" + std::to_string(uid), uid).Run();
-    return uid;
+    name.BindAll("游客" + std::to_string(*created), *created).Run();
+    return *created;
 }
 
 } // namespace

@@ -152,6 +152,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     flags.Add("--tls-key", &BackendConfig::tlsKey, "Private key (PEM)");
     flags.Add("--io-threads", &BackendConfig::ioThreads, "Network threads");
     flags.Add("--db-workers", &BackendConfig::dbWorkers, "Database worker threads");
+    flags.Add("--writer-connections", &BackendConfig::writerConnections, "PostgreSQL: connections that write at once");
     flags.Add("--add-cash-cap", &BackendConfig::addCashPerRequestCap, "Most fen one add-cash grant may carry");
     flags.Add("--add-cash-daily-cap", &BackendConfig::addCashDailyCap, "Most fen granted per account and day");
     flags.Add("--add-cash-per-minute", &BackendConfig::addCashGrantsPerMinute, "Most grants per account and minute");

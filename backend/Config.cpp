@@ -104,6 +104,7 @@ BackendConfig LoadConfigFile(const std::string& path, BackendConfig config) {
     reader.Read("io_threads", config.ioThreads);
     reader.Read("db_workers", config.dbWorkers);
     reader.Read("max_connections", config.maxConnections);
+    reader.Read("writer_connections", config.writerConnections);
     reader.Read("header_timeout_seconds", config.headerTimeoutSeconds);
     reader.Read("idle_timeout_seconds", config.idleTimeoutSeconds);
     reader.Read("token_lifetime_seconds", config.tokenLifetimeSeconds);
@@ -151,6 +152,7 @@ void ValidateConfig(const BackendConfig& config) {
             "the add-cash caps must be positive");
     require(config.fansPerPushCap > 0 && config.dailyFansCap > 0, "the fans caps must be positive");
     require(config.maxConnections >= 1, "max_connections must be at least 1");
+    require(config.writerConnections >= 1, "writer_connections must be at least 1");
     require(config.headerTimeoutSeconds >= 1 && config.idleTimeoutSeconds >= 1, "the connection time-outs must be at least 1 s");
     require(config.tokenLifetimeSeconds >= 1, "the token lifetime must be positive");
     require(config.database.empty() || Db::ParseLocation(config.database).has_value(),

@@ -26,6 +26,9 @@ struct BackendConfig {
     std::string tlsKey;
     int ioThreads = 2;
     int dbWorkers = 4;
+    // PostgreSQL: connections that write at once, each request in its own transaction (the
+    // database merges the syncs of commits that meet).
+    int writerConnections = 32;
     // Open connections beyond this are answered 503 and closed.
     int maxConnections = 1024;
     // A request's header must arrive within this; a kept-alive connection may idle this long.

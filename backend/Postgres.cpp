@@ -90,8 +90,15 @@ private:
             values.push_back(param.null ? nullptr : param.text.c_str());
         }
         PGconn* conn = db_.Handle();
-        result_ = Checked(conn,
-                          PQexecParams(conn, sql_.c_str(), static_cast<int>(params_.size()), types.data(), values.data(), nullptr, nullptr, 0),
+        // Prepared once per connection, with the types of its first run's parameters (a NULL's
+        // type is left to the statement): later runs skip parsing and planning.
+        if (name_.empty() || generation_ != db_.Generation()) {
+            std::string name = db_.NextStatementName();
+            Checked(conn, PQprepare(conn, name.c_str(), sql_.c_str(), static_cast<int>(params_.size()), types.data()), "prepare");
+            name_ = std::move(name);
+            generation_ = db_.Generation();
+        }
+        result_ = Checked(conn, PQexecPrepared(conn, name_.c_str(), static_cast<int>(params_.size()), values.data(), nullptr, nullptr, 0),
                           "statement");
         const char* changed = PQcmdTuples(result_.get());
         db_.SetChanges(changed && *changed ? std::atoi(changed) : 0);
@@ -100,6 +107,8 @@ private:
 
     PgConnection& db_;
     std::string sql_;
+    std::string name_;
+    int generation_ = 0;
     std::vector<Param> params_;
     Result result_;
     int row_ = -1;
@@ -145,6 +154,7 @@ void PgConnection::Connect() {
         while (!message.empty() && message.back() == '\n') message.pop_back();
         throw Db::Error(Db::Error::Kind::Unavailable, message);
     }
+    ++generation_;
     // No notices on the log for every "already exists"; waits for locks are bounded.
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     Execute("SET lock_timeout = " + std::to_string(busyTimeoutMs_) + "; SET client_min_messages = warning");

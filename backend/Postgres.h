@@ -28,6 +28,9 @@ public:
 
     pg_conn* Handle() const { return conn_; }
     void SetChanges(int changes) { changes_ = changes; }
+    // Counts the connections made: statements prepared on an earlier one are prepared again.
+    int Generation() const { return generation_; }
+    std::string NextStatementName() { return "star" + std::to_string(++statements_); }
 
 protected:
     std::unique_ptr<Db::Cursor> Prepare(std::string_view sql) override;
@@ -40,6 +43,8 @@ private:
     Access access_;
     pg_conn* conn_ = nullptr;
     int changes_ = 0;
+    int generation_ = 0;
+    int statements_ = 0;
 };
 
 // "?N" and "?" as "$N".

@@ -109,7 +109,7 @@ Service::Service(BackendConfig config, Clock clock)
     readers_ = std::make_unique<ConnectionPool>(location, config_.busyTimeoutMs, config_.dbWorkers + static_cast<int>(kWriteWorkers),
                                                 Db::Connection::Access::ReadOnly);
     if (location.dialect == Db::Dialect::Postgres) {
-        writer_ = std::make_unique<PooledWriter>(location, config_.busyTimeoutMs, config_.dbWorkers);
+        writer_ = std::make_unique<PooledWriter>(location, config_.busyTimeoutMs, config_.writerConnections);
     } else {
         writer_ = std::make_unique<GroupWriter>(location, config_.busyTimeoutMs, kMaxBatch, [this](std::function<void()> answers) {
             boost::asio::post(writeWorkers_, std::move(answers));
