@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the game's screens offscreen into docs/screens/ at 405x720 and 720x1280: the loading
-# page and the main screen of a new player, against the reference back end on loopback.
+# page and the main screen of a new player, against the reference back end on loopback, and the
+# investment and film tabs on their stage scenes (Dev/Invest, Dev/Economy).
 # Usage: scripts/screens.sh [build folder, default build/debug]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,11 +18,17 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$url" ] || { echo "the back end did not start" >&2; cat "$work/backend.log" >&2; exit 1; }
-for size in 405x720 720x1280; do
+# run SIZE SCRIPT [SCENE]: a fresh player's run of the script, in the work folder.
+run() {
   rm -rf "$work/data"
-  (cd "$work" && "$OLDPWD/$build/app/star" --offscreen --fake-clock --size "$size" --data-dir "$work/data" \
-     --base-url "$url" --script "$OLDPWD/$out/startup.txt" > "$work/star.log" 2>&1) ||
+  (cd "$work" && "$OLDPWD/$build/app/star" --offscreen --fake-clock --size "$1" --data-dir "$work/data" \
+     --base-url "$url" --script "$OLDPWD/$out/$2" ${3:+--scene "$3"} > "$work/star.log" 2>&1) ||
     { cat "$work/star.log" >&2; exit 1; }
-  for shot in loading main; do mv "$work/$shot.png" "$out/$shot-$size.png"; done
+}
+keep() { size=$1; shift; for shot in "$@"; do mv "$work/$shot.png" "$out/$shot-$size.png"; done; }
+for size in 405x720 720x1280; do
+  run "$size" startup.txt && keep "$size" loading main
+  run "$size" invest.txt Dev/Invest && keep "$size" invest invest-onekey
+  run "$size" economy.txt Dev/Economy && keep "$size" economy chooser slotted shooting finished paid
 done
 echo "screens written to $out"

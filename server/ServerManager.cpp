@@ -9,6 +9,7 @@
 #include "framework/data/SecurityUtils.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/runtime/SystemInfo.h"
+#include "platform/runtime/Text.h"
 #include "server/AESUtils.h"
 #include "server/ServerState.h"
 
@@ -132,6 +133,11 @@ Engine::Task<std::string> ServerManager::PostRequestAsync(std::string url, Json 
         throw RequestFailedException("Request fail url =" + request.url());
     }
     if (request.isNetworkError()) throw RequestFailedException(request.error());
+    // The body is read as UTF-8 text: bytes that are no text cannot be read and count as none.
+    if (!Engine::Text::IsUtf8(request.downloadHandler())) {
+        ODebug::LogWarning("result is empty");
+        co_return std::string();
+    }
     co_return request.downloadHandler();
 }
 

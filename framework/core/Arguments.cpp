@@ -6,18 +6,12 @@
 #include <cstdlib>
 
 #include "framework/core/ODebug.h"
+#include "platform/runtime/Text.h"
 
 namespace OFramework {
 namespace {
 
 const std::string* TextOf(const Argument& value) { return value.As<std::string>(); }
-
-std::string_view Trim(std::string_view text) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 [[noreturn]] void ThrowFormat() { throw std::invalid_argument("Input string was not in a correct format."); }
 [[noreturn]] void ThrowOverflow(const char* typeName) {
@@ -27,7 +21,7 @@ std::string_view Trim(std::string_view text) {
 
 // An integer text: optional surrounding white space and one leading sign.
 bool ParseInteger(std::string_view text, bool& negative, std::uint64_t& magnitude, bool& overflow) {
-    text = Trim(text);
+    text = Engine::Text::Trim(text);
     negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -43,7 +37,7 @@ bool ParseInteger(std::string_view text, bool& negative, std::uint64_t& magnitud
 // A number text: digits with an optional fraction and exponent, group separators allowed.
 double ParseDouble(std::string_view text) {
     std::string clean;
-    for (char c : Trim(text))
+    for (char c : Engine::Text::Trim(text))
         if (c != ',') clean.push_back(c);
     if (clean.empty() || clean.find_first_of("0123456789") == std::string::npos) ThrowFormat();
     for (char c : clean)
@@ -147,7 +141,7 @@ bool ToBoolean(const Argument& value) {
     if (value.IsNull()) ThrowNull();
     if (const auto* text = TextOf(value)) {
         std::string lower;
-        for (char c : Trim(*text)) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        for (char c : Engine::Text::Trim(*text)) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
         if (lower == "true") return true;
         if (lower == "false") return false;
         throw std::invalid_argument("String was not recognized as a valid Boolean.");

@@ -22,7 +22,7 @@ namespace OFramework {
 template <class T>
 class SceneSingleton : public Engine::Component {
 public:
-    // Main thread.
+    // Main thread. Re-entrant: a T whose Awake asks for Instance() gets the one being made.
     static T* Instance() {
         auto& state = Engine::Runtime::Current().Service<State>();
         if (state.applicationIsQuitting) return nullptr;
@@ -32,9 +32,12 @@ public:
                 state.instance = found;
                 Engine::SceneManager::DontDestroyOnLoad(&found->GetNode());
             } else {
+                // Made inactive and known before it wakes, so its Awake finds itself.
                 auto* node = Engine::Node::Create("(singleton) " + std::string(T::kFullTypeName));
+                node->SetActive(false);
                 state.instance = node->template AddComponent<T>();
                 Engine::SceneManager::DontDestroyOnLoad(node);
+                node->SetActive(true);
             }
         }
         return state.instance.Get();
@@ -67,7 +70,7 @@ private:
         return nullptr;
     }
 
-    static inline std::mutex _lock;
+    static inline std::recursive_mutex _lock;
 };
 
 } // namespace OFramework

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "framework/core/ODebug.h"
 #include "framework/data/SecurityUtils.h"
+#include "framework/res/ResSettings.h"
 #include "framework/res/ResUtility.h"
 #include "platform/http/HttpClient.h"
 #include "platform/json/Json.h"
@@ -74,16 +76,23 @@ Engine::Task<std::shared_ptr<Texture2D>> NetResManager::LoadTextureFromCache(std
 Engine::Task<std::shared_ptr<Texture2D>> NetResManager::LoadTexutureFromPath(std::string path) {
     std::string bytes;
     std::string filePath;
+    const PictureLimits limits = Limits();
     if (path.starts_with(kFileScheme)) {
         filePath = path.substr(kFileScheme.size());
-        auto content = Engine::Files::ReadAll(filePath);
+        std::error_code ec;
+        auto size = std::filesystem::file_size(filePath, ec);
+        auto content = ec || size > limits.maxBytes ? std::nullopt : Engine::Files::ReadAll(filePath);
         if (!content) {
-            ODebug::LogError("Get HttpError {0} url = {1}", "Cannot read the file", path);
+            ODebug::LogError("Get HttpError {0} url = {1}", ec ? "Cannot read the file" : "The file is too large", path);
             co_return nullptr;
         }
         bytes = std::move(*content);
     } else {
-        auto get = Engine::Http::HttpClient::Instance().Get(path);
+        // The download stops once it is larger than any picture that would be decoded.
+        Engine::Http::HttpRequest request;
+        request.url = path;
+        request.maxBodyBytes = limits.maxBytes;
+        auto get = Engine::Http::HttpClient::Instance().Send(std::move(request));
         Engine::Http::HttpResponse response = co_await get;
         if (!response.IsSuccess()) {
             ODebug::LogError("Get HttpError {0} url = {1}", response.error, path);
@@ -92,9 +101,18 @@ Engine::Task<std::shared_ptr<Texture2D>> NetResManager::LoadTexutureFromPath(std
         bytes = std::move(response.body);
     }
     std::string error;
-    auto texture = Texture2D::LoadImage(bytes, path, filePath, &error);
+    auto texture = Texture2D::LoadImage(bytes, path, filePath, &error, limits);
     if (!texture) ODebug::LogError("Load texture failed: {0} url = {1}", error, path);
     co_return texture;
+}
+
+const PictureLimits& NetResManager::Limits() {
+    if (!_limits) {
+        auto settings = SettingsBase::GetSettings<ResSettings>();
+        const ResSettings& values = settings ? *settings : ResSettings();
+        _limits = PictureLimits{values.netPictureMaxSide, static_cast<std::size_t>(values.netPictureMaxBytes)};
+    }
+    return *_limits;
 }
 
 bool NetResManager::SaveTextureToCache(const std::string& url, const Texture2D& texture2D) {

@@ -2,7 +2,8 @@
 // Pictures by URL, with a disk cache under the private data folder:
 //   <data>/NetResources/catlog.json         the catalog: {"files": [cached file names]}
 //   <data>/NetResources/Textures/<name>     one JPEG per URL, <name> from GetMd5HashFileName
-// Cached pictures persist across runs; nothing expires them.
+// Cached pictures persist across runs; nothing expires them. Pictures larger than ResSettings'
+// limits (2048 x 2048 pixels, 4 MiB by default) are refused with a log line, undecoded.
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,8 +54,11 @@ private:
     CacheFile& Catalog();
     void Forget(const std::string& fileName);
     bool WriteCatalog();
+    // The largest picture decoded, from ResSettings (read once).
+    const PictureLimits& Limits();
 
     std::optional<CacheFile> _catalog;
+    std::optional<PictureLimits> _limits;
 };
 
 } // namespace OFramework::Res

@@ -14,6 +14,10 @@ public:
     std::string aaRootAssetPath = "AAResources";
     // Folder under the private data folder for downloaded pictures.
     std::string netResCachePath = "NetResources";
+    // The largest downloaded picture the cache decodes: its width and height in pixels, and its
+    // file in bytes. Larger ones are refused with a log line (a phone's memory is the limit).
+    int netPictureMaxSide = 2048;
+    int netPictureMaxBytes = 4 * 1024 * 1024;
     bool isShowWarnning = true;                           // stored only
     std::vector<std::string> commonAssetsGroup{"Common"}; // stored only
 

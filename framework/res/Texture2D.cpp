@@ -3,6 +3,8 @@
 #include <png.h>
 #include <turbojpeg.h>
 
+#include <string>
+
 namespace OFramework::Res {
 namespace {
 
@@ -12,8 +14,12 @@ bool IsJpeg(std::string_view bytes) {
            static_cast<unsigned char>(bytes[2]) == 0xFF;
 }
 
-bool SizeAllowed(long width, long height) {
-    return width > 0 && height > 0 && width <= Texture2D::kMaxSide && height <= Texture2D::kMaxSide;
+// Empty when the picture's size is within the limit; otherwise why not.
+std::string CheckSize(const char* kind, long width, long height, int maxSide) {
+    if (width <= 0 || height <= 0) return std::string("the ") + kind + " has no pixels";
+    if (width <= maxSide && height <= maxSide) return {};
+    return std::string("the ") + kind + " is " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, more than " + std::to_string(maxSide) + " x " + std::to_string(maxSide);
 }
 
 struct Pixels {
@@ -21,16 +27,15 @@ struct Pixels {
     std::vector<std::uint8_t> rgba;
 };
 
-std::optional<Pixels> DecodePng(std::string_view bytes, std::string& error) {
+std::optional<Pixels> DecodePng(std::string_view bytes, int maxSide, std::string& error) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
         error = std::string("bad PNG: ") + image.message;
         return std::nullopt;
     }
-    if (!SizeAllowed(image.width, image.height)) {
+    if (error = CheckSize("PNG", image.width, image.height, maxSide); !error.empty()) {
         png_image_free(&image);
-        error = "the PNG is too large";
         return std::nullopt;
     }
     image.format = PNG_FORMAT_RGBA;
@@ -60,7 +65,7 @@ private:
     tjhandle handle_;
 };
 
-std::optional<Pixels> DecodeJpeg(std::string_view bytes, std::string& error) {
+std::optional<Pixels> DecodeJpeg(std::string_view bytes, int maxSide, std::string& error) {
     JpegHandle jpeg(false);
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
@@ -68,10 +73,7 @@ std::optional<Pixels> DecodeJpeg(std::string_view bytes, std::string& error) {
         error = "bad JPEG: " + jpeg.Error();
         return std::nullopt;
     }
-    if (!SizeAllowed(width, height)) {
-        error = "the JPEG is too large";
-        return std::nullopt;
-    }
+    if (error = CheckSize("JPEG", width, height, maxSide); !error.empty()) return std::nullopt;
     Pixels out{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width) * height * 4)};
     if (tjDecompress2(jpeg.Get(), data, bytes.size(), out.rgba.data(), width, 0, height, TJPF_RGBA, 0) != 0) {
         error = "bad JPEG: " + jpeg.Error();
@@ -86,11 +88,13 @@ Texture2D::Texture2D(std::string path, std::string filePath, int width, int heig
     : TextureAsset(std::move(path), std::move(filePath), width, height), pixels_(std::move(rgba)) {}
 
 std::shared_ptr<Texture2D> Texture2D::LoadImage(std::string_view bytes, std::string path, std::string filePath,
-                                                std::string* error) {
+                                                std::string* error, PictureLimits limits) {
     std::string reason = "the bytes are neither a PNG nor a JPEG";
     std::optional<Pixels> pixels;
-    if (IsPng(bytes)) pixels = DecodePng(bytes, reason);
-    else if (IsJpeg(bytes)) pixels = DecodeJpeg(bytes, reason);
+    if (bytes.size() > limits.maxBytes)
+        reason = "the picture is " + std::to_string(bytes.size()) + " bytes, more than " + std::to_string(limits.maxBytes);
+    else if (IsPng(bytes)) pixels = DecodePng(bytes, limits.maxSide, reason);
+    else if (IsJpeg(bytes)) pixels = DecodeJpeg(bytes, limits.maxSide, reason);
     if (!pixels) {
         if (error) *error = reason;
         return nullptr;

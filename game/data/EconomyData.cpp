@@ -15,7 +15,8 @@ using Engine::DateTime;
 
 ShootInfo ShootInfo::CreateShoot(std::int32_t filmId, std::vector<std::int32_t> petIds) {
     ShootInfo shoot;
-    shoot.time = static_cast<double>(DateTime::UtcNow().ToUnixMilliseconds());
+    // The game's clock, so setting the phone's clock forward finishes no film early.
+    shoot.time = static_cast<double>(GameClock::UtcNow().ToUnixMilliseconds());
     shoot.filmId = filmId;
     shoot.petIds = std::move(petIds);
     return shoot;

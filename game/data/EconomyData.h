@@ -14,7 +14,7 @@ namespace Star::Data {
 class ShootInfo {
 public:
     ShootInfo() = default;
-    // A shooting that starts now.
+    // A shooting that starts now, on the game's clock (GameClock.h).
     static ShootInfo CreateShoot(std::int32_t filmId, std::vector<std::int32_t> petIds);
 
     // Start of shooting, milliseconds since 1970-01-01 UTC.

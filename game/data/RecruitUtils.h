@@ -19,9 +19,9 @@ public:
     void Initialize() override;
 
     // The star row of that level and sex; null (logged) when the table has none.
-    const Game::Cfg::OriginalAttributeEntry* GetCfgItem(std::int32_t _lv, Data::ePetSex _sex) const;
+    const ::Game::Cfg::OriginalAttributeEntry* GetCfgItem(std::int32_t _lv, Data::ePetSex _sex) const;
     // A new star as its row describes it: fans, income and payout interval.
-    static std::shared_ptr<Data::Pet> CreatePet(const Game::Cfg::OriginalAttributeEntry& row);
+    static std::shared_ptr<Data::Pet> CreatePet(const ::Game::Cfg::OriginalAttributeEntry& row);
     // An empty roster asks for its first star: a level-1 star at position 0 (the main page opens
     // the pick-a-star popup).
     static void CheckBeginPoint();
@@ -34,8 +34,8 @@ private:
     void InitRecruitDatas();
     static std::string KeyOf(Data::ePetSex sex, std::int32_t level);
 
-    std::shared_ptr<Game::Cfg::OriginalAttribute> table_; // keeps the rows alive
-    std::map<std::string, const Game::Cfg::OriginalAttributeEntry*> _originalAttributes;
+    std::shared_ptr<::Game::Cfg::OriginalAttribute> table_; // keeps the rows alive
+    std::map<std::string, const ::Game::Cfg::OriginalAttributeEntry*> _originalAttributes;
 };
 
 } // namespace Star

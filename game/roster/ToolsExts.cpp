@@ -68,8 +68,8 @@ Engine::Task<void> ShowSprite(Engine::WeakRef<Engine::Image> image, std::string 
 
 } // namespace
 
-std::shared_ptr<const Game::Cfg::OriginalAttributeEntry> ToolsExts::OriginAttr(const Data::Pet& pet) {
-    auto table = OFramework::Ossel::GetCfg<Game::Cfg::OriginalAttribute>();
+std::shared_ptr<const ::Game::Cfg::OriginalAttributeEntry> ToolsExts::OriginAttr(const Data::Pet& pet) {
+    auto table = OFramework::Ossel::GetCfg<::Game::Cfg::OriginalAttribute>();
     auto row = table ? table->EntryByKey(pet.PetID()) : nullptr;
     if (!row) ODebug::LogError("OriginalAttribute has no row {0}", pet.PetID());
     return row;
@@ -88,12 +88,25 @@ std::shared_ptr<Data::Pet> ToolsExts::FindPetFormUnlockById(std::int32_t id) {
     return nullptr;
 }
 
+double ToolsExts::UnlockedProfitRate() {
+    auto* storage = Data::LocalStorage::Instance();
+    if (!storage) return 0;
+    double rate = 0;
+    for (auto& [level, pet] : storage->PlayerInfoData().UnlockPetsDic()) {
+        auto row = pet ? OriginAttr(*pet) : nullptr;
+        if (!row) continue;
+        const int speed = row->profitSpeed() < 1 ? 1 : row->profitSpeed();
+        rate += static_cast<float>(row->profitNum()) / static_cast<float>(speed);
+    }
+    return rate;
+}
+
 Engine::DateTime ToolsExts::Timestamp2DateTime(double value) {
     // The zone's offset at the instant itself, so summer time and changed zones read right.
     return Engine::DateTime::FromUnixMilliseconds(0).AddMilliseconds(value).ToLocalTime();
 }
 
-void ToolsExts::LoadStarHalfImg(Engine::Image* img, const Game::Cfg::OriginalAttributeEntry& row) {
+void ToolsExts::LoadStarHalfImg(Engine::Image* img, const ::Game::Cfg::OriginalAttributeEntry& row) {
     LoadSprite(img, row.halfAtlasName(), row.halfResName());
 }
 

@@ -3,21 +3,15 @@
 #include <cmath>
 #include <ostream>
 
+#include "platform/runtime/Text.h"
+
 namespace Engine {
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\n\r\f\v";
 // Bad texts are quoted in error messages up to this many characters.
 constexpr std::size_t kQuotedTextLimit = 64;
 // Up to this many digits the value fits in a uint64 and skips GMP's string conversion.
 constexpr std::size_t kFastDigits = 19;
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(kWhiteSpace);
-    return text.substr(first, last - first + 1);
-}
 
 bool AllDigits(std::string_view text) {
     for (char c : text)
@@ -50,7 +44,7 @@ void BigInteger::SetUint64(std::uint64_t v) {
 }
 
 bool BigInteger::TryParse(std::string_view text, BigInteger& out) {
-    std::string_view body = Trim(text);
+    std::string_view body = Text::Trim(text);
     if (body.empty()) {
         out = BigInteger();
         return true;

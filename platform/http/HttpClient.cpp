@@ -11,6 +11,7 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Resume.h"
+#include "platform/runtime/Text.h"
 
 namespace Engine::Http {
 namespace {
@@ -22,18 +23,6 @@ constexpr const char* kTimeoutError = "Request timeout";
 // Time-outs are network time: the monotonic clock, whatever clock the engine's frames run on (a
 // fake clock can run minutes of frames in a second of the server's time).
 using NetworkClock = std::chrono::steady_clock;
-
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
 
 // A header that cannot smuggle a second line or header into the request.
 bool IsSafeHeader(const std::string& name, const std::string& value) {
@@ -56,6 +45,8 @@ struct Transfer {
     HttpResponse response;
     std::string statusLine;
     NetworkClock::time_point deadline = NetworkClock::time_point::max();
+    std::size_t maxBody = 0;
+    bool bodyTooLarge = false;
     bool done = false;
     detail::Suspended waiter;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -66,7 +57,12 @@ struct Transfer {
     }
 
     static size_t OnBody(char* data, size_t size, size_t count, void* self) {
-        static_cast<Transfer*>(self)->response.body.append(data, size * count);
+        auto* transfer = static_cast<Transfer*>(self);
+        if (transfer->maxBody > 0 && transfer->response.body.size() + size * count > transfer->maxBody) {
+            transfer->bodyTooLarge = true;
+            return 0; // curl ends the transfer with a write error
+        }
+        transfer->response.body.append(data, size * count);
         return size * count;
     }
 
@@ -76,10 +72,10 @@ struct Transfer {
         std::string_view line(data, size * count);
         if (line.starts_with("HTTP/")) {
             transfer->response.headers.clear();
-            transfer->statusLine = std::string(Trim(line));
+            transfer->statusLine = std::string(Text::Trim(line));
         } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-            transfer->response.headers.emplace_back(std::string(Trim(line.substr(0, colon))),
-                                                    std::string(Trim(line.substr(colon + 1))));
+            transfer->response.headers.emplace_back(std::string(Text::Trim(line.substr(0, colon))),
+                                                    std::string(Text::Trim(line.substr(colon + 1))));
         }
         return size * count;
     }
@@ -178,6 +174,7 @@ private:
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>((seconds + 5) * 1000));
         }
 
+        transfer.maxBody = request.maxBodyBytes;
         transfer.body = std::move(request.body);
         if (request.method == "GET" && transfer.body.empty()) {
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -210,6 +207,9 @@ private:
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.responseCode);
         if (result == CURLE_OPERATION_TIMEDOUT) {
             Fail(transfer, kTimeoutError);
+        } else if (transfer.bodyTooLarge) {
+            transfer.response.body.clear();
+            Fail(transfer, "Response body too large");
         } else if (result != CURLE_OK) {
             Fail(transfer, transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(result));
         } else if (response.responseCode >= 300 && response.responseCode < 400) {
@@ -274,7 +274,7 @@ Task<HttpResponse> AwaitTransfer(std::weak_ptr<HttpClient::Core> core, std::shar
 
 std::string HttpResponse::Header(std::string_view name) const {
     for (const auto& [key, value] : headers)
-        if (SameText(key, name)) return value;
+        if (Text::EqualsIgnoreCase(key, name)) return value;
     return {};
 }
 

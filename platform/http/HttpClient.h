@@ -23,6 +23,9 @@ struct HttpRequest {
     // Measured on the monotonic clock in every clock mode (never on the engine's fake clock);
     // 0 or less waits for ever.
     double timeoutSeconds = 30;
+    // A body longer than this ends the transfer with the network error "Response body too
+    // large"; 0 takes any length.
+    std::size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "platform/runtime/DateTime.h"
 
@@ -53,12 +56,20 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+std::atomic<WriteStageHook> writeStageHook{nullptr};
+
+void Reached(WriteStage stage, const std::string& path) {
+    if (auto hook = writeStageHook.load()) hook(stage, path);
+}
+
 std::string FolderOf(const std::string& path) {
     auto parent = fs::path(path).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
 }
 
 } // namespace
+
+void SetWriteStageHook(WriteStageHook hook) { writeStageHook = hook; }
 
 bool WriteAtomic(const std::string& path, std::string_view content, std::string* error) {
     if (path.empty()) return Fail(error, "Cannot write", "an empty path", ENOENT);
@@ -75,13 +86,16 @@ bool WriteAtomic(const std::string& path, std::string_view content, std::string*
         return Fail(error, what, temporary, code);
     };
     if (::fchmod(fd, 0600) != 0) return abandon("Cannot set the mode of");
-    if (!WriteAll(fd, content)) return abandon("Cannot write");
+    if (!WriteAll(fd, content.substr(0, content.size() / 2))) return abandon("Cannot write");
+    Reached(WriteStage::HalfWritten, path);
+    if (!WriteAll(fd, content.substr(content.size() / 2))) return abandon("Cannot write");
     if (::fsync(fd) != 0) return abandon("Cannot flush");
     if (::close(fd) != 0) {
         int code = errno;
         ::unlink(temporary.c_str());
         return Fail(error, "Cannot close", temporary, code);
     }
+    Reached(WriteStage::BeforeRename, path);
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         int code = errno;
         ::unlink(temporary.c_str());
@@ -142,9 +156,37 @@ bool Remove(const std::string& path) {
     return !fs::exists(fs::symlink_status(path, ec));
 }
 
+namespace {
+// An earlier copy of `path` kept aside under `suffix` that holds exactly `content`.
+std::optional<std::string> KeptCopy(const std::string& path, std::string_view suffix, const std::string& content) {
+    fs::path file(path);
+    std::string prefix = file.filename().string() + std::string(suffix);
+    std::error_code ec;
+    std::vector<std::string> copies;
+    for (auto it = fs::directory_iterator(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code sizeError;
+        if (name.starts_with(prefix) && !name.ends_with(".tmp") && it->is_regular_file(sizeError) &&
+            it->file_size(sizeError) == content.size() && !sizeError)
+            copies.push_back(it->path().string());
+    }
+    std::sort(copies.begin(), copies.end()); // the oldest first
+    for (const auto& copy : copies)
+        if (ReadAll(copy) == content) return copy;
+    return std::nullopt;
+}
+} // namespace
+
 bool CopyAside(const std::string& path, std::string_view suffix, std::string* copyPath) {
     auto content = ReadAll(path);
     if (!content) return false;
+    // A file that stays unreadable is met at every load until it is written again: its bytes are
+    // kept once.
+    if (auto kept = KeptCopy(path, suffix, *content)) {
+        if (copyPath) *copyPath = *kept;
+        return true;
+    }
     std::string base = path + std::string(suffix) + DateTime::UtcNow().ToString("yyyyMMdd-HHmmss");
     std::string target = base;
     for (int n = 1; Exists(target); ++n) target = base + "-" + std::to_string(n);

@@ -14,6 +14,13 @@ namespace Engine::Files {
 // Writes to one path are strictly ordered: the later call's content wins.
 bool WriteAtomic(const std::string& path, std::string_view content, std::string* error = nullptr);
 
+// Crash tests' seam: when set, called at two moments of every WriteAtomic, so that a test can
+// kill a writer exactly there — with half of the temporary file written, and with the temporary
+// complete and flushed just before the rename. Unset in the game.
+enum class WriteStage { HalfWritten, BeforeRename };
+using WriteStageHook = void (*)(WriteStage stage, const std::string& path);
+void SetWriteStageHook(WriteStageHook hook);
+
 // The whole content of a regular file, or nothing when it cannot be read.
 std::optional<std::string> ReadAll(const std::string& path);
 bool Exists(const std::string& path);
@@ -22,8 +29,9 @@ bool CreateDirectories(const std::string& path);
 // Removes a file or an empty folder; true when nothing is left at `path`.
 bool Remove(const std::string& path);
 // Keeps a copy of the file beside it, named path + suffix + a UTC time stamp
-// ("prefs.json.corrupt-20260101-000000"), for a file that could not be read. `copyPath`
-// receives the copy's name.
+// ("prefs.json.corrupt-20260101-000000"), for a file that could not be read. A copy kept
+// earlier under that suffix with the same bytes is not made again. `copyPath` receives the
+// copy's name (the earlier one's when there is one).
 bool CopyAside(const std::string& path, std::string_view suffix, std::string* copyPath = nullptr);
 
 } // namespace Engine::Files

@@ -4,6 +4,10 @@
 #include <atomic>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Engine {
 namespace {
 
@@ -36,18 +40,34 @@ void ConsoleLogSink::Write(LogType type, std::string_view message) {
                  static_cast<int>(message.size()), message.data());
 }
 
-FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+FileLogSink::FileLogSink(std::string path, long maxBytes) : path_(std::move(path)), maxBytes_(maxBytes) { Open(); }
 
 FileLogSink::~FileLogSink() {
     if (file_) std::fclose(file_);
 }
 
+void FileLogSink::Open() {
+    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    file_ = fd < 0 ? nullptr : ::fdopen(fd, "a");
+    if (fd >= 0 && !file_) ::close(fd);
+    struct stat info {};
+    size_ = file_ && ::fstat(fd, &info) == 0 ? static_cast<long>(info.st_size) : 0;
+}
+
 void FileLogSink::Write(LogType type, std::string_view message) {
     std::lock_guard lock(mutex_);
     if (!file_) return;
-    std::fprintf(file_, "[%.*s] %.*s\n", static_cast<int>(LogTypeName(type).size()), LogTypeName(type).data(),
-                 static_cast<int>(message.size()), message.data());
+    std::string line;
+    line.append("[").append(LogTypeName(type)).append("] ").append(message).append("\n");
+    if (maxBytes_ > 0 && size_ > 0 && size_ + static_cast<long>(line.size()) > maxBytes_) {
+        std::fclose(file_);
+        ::rename(path_.c_str(), (path_ + ".1").c_str());
+        Open();
+        if (!file_) return;
+    }
+    std::fwrite(line.data(), 1, line.size(), file_);
     std::fflush(file_);
+    size_ += static_cast<long>(line.size());
 }
 
 void Debug::Write(LogType type, std::string_view message) {

@@ -26,15 +26,23 @@ public:
     void Write(LogType type, std::string_view message) override;
 };
 
-// Appends lines to a file, flushed after every line so a crash keeps the log.
+// Appends "[Warning] text" lines to a file (mode 0600), flushed after every line so a crash
+// keeps the log. With a size limit, a line that would take the file past it first moves the
+// file to path + ".1" (replacing the one there) and starts a new one, so the log takes at most
+// twice the limit.
 class FileLogSink final : public ILogSink {
 public:
-    explicit FileLogSink(const std::string& path);
+    explicit FileLogSink(std::string path, long maxBytes = 0);
     ~FileLogSink() override;
     void Write(LogType type, std::string_view message) override;
     bool IsOpen() const { return file_ != nullptr; }
 
 private:
+    void Open();
+
+    std::string path_;
+    long maxBytes_;
+    long size_ = 0;
     std::FILE* file_ = nullptr;
     std::mutex mutex_;
 };

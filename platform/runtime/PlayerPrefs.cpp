@@ -6,9 +6,9 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <variant>
 
+#include "platform/json/Json.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
@@ -17,17 +17,9 @@
 namespace Engine {
 namespace {
 
+// Stored sorted by key, as the file shows them.
 using Json = nlohmann::json;
 using Value = std::variant<int, float, std::string>;
-
-// Stored values of other kinds are copied and written back level by level: a file nested deeper
-// than any store of ours is refused as unreadable rather than overflow the stack.
-constexpr int kMaxDepth = 512;
-
-bool WithinDepth(int depth, Json::parse_event_t, Json&) {
-    if (depth > kMaxDepth) throw std::length_error("it nests deeper than " + std::to_string(kMaxDepth) + " levels");
-    return true;
-}
 
 // The shortest decimal that reads back as the same float, so the file shows 0.3, not
 // 0.30000001192092896.
@@ -116,13 +108,12 @@ private:
         if (!Files::Exists(path_)) return;
         auto text = Files::ReadAll(path_);
         std::string problem = "it cannot be read";
+        // Stored values of other kinds are copied and written back level by level: the engine's
+        // parser refuses a file nested deeper than its limit rather than overflow the stack.
         if (text) {
-            try {
-                Json root = Json::parse(*text, WithinDepth);
-                if (root.is_object()) return Unpack(root);
+            if (auto parsed = ParseJson(*text, &problem)) {
+                if (parsed->is_object()) return Unpack(Json(*parsed));
                 problem = "it does not hold an object";
-            } catch (const std::exception& e) {
-                problem = e.what();
             }
         }
         std::string copy;

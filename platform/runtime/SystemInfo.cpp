@@ -3,13 +3,13 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Text.h"
 
 namespace Engine {
 namespace {
@@ -18,14 +18,7 @@ struct DeviceState {
     std::string identifier;
 };
 
-std::string Trim(std::string text) {
-    auto blank = [](unsigned char c) { return std::isspace(c); };
-    text.erase(std::find_if_not(text.rbegin(), text.rend(), blank).base(), text.end());
-    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
-    return text;
-}
-
-std::string ReadTrimmed(const std::string& path) { return Trim(Files::ReadAll(path).value_or("")); }
+std::string ReadTrimmed(const std::string& path) { return std::string(Text::Trim(Files::ReadAll(path).value_or(""))); }
 
 bool IsIdentifier(const std::string& text) {
     return text.size() == 32 &&

@@ -116,18 +116,6 @@ bool LayoutProperties::Read(std::string_view key, Vector2& field) const {
     return true;
 }
 
-bool LayoutProperties::Read(std::string_view key, Vector3& field) const {
-    const Json* v = Find(key);
-    if (!v) return false;
-    auto read = Layouts::ReadVector3(*v);
-    if (!read) {
-        Reject(key, *v, "a vector [x, y, z]");
-        return false;
-    }
-    field = *read;
-    return true;
-}
-
 bool LayoutProperties::Read(std::string_view key, Color& field) const {
     const Json* v = Find(key);
     if (!v) return false;

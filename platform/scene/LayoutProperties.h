@@ -34,7 +34,6 @@ public:
     bool Read(std::string_view key, float& field) const;
     bool Read(std::string_view key, std::string& field) const;
     bool Read(std::string_view key, Vector2& field) const;
-    bool Read(std::string_view key, Vector3& field) const;
     bool Read(std::string_view key, Color& field) const;
     // A text member, such as the child path of an element the component refers to.
     std::optional<std::string> Text(std::string_view key) const;

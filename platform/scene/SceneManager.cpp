@@ -109,11 +109,6 @@ Scene& SceneManager::GetActiveScene() { return SceneGraph::Current().ActiveScene
 void SceneManager::SetActiveScene(Scene& scene) { SceneGraph::Current().SetActiveScene(scene); }
 int SceneManager::SceneCount() { return static_cast<int>(SceneGraph::Current().Scenes().size()); }
 
-Scene* SceneManager::GetSceneAt(int index) {
-    auto& scenes = SceneGraph::Current().Scenes();
-    return index >= 0 && index < static_cast<int>(scenes.size()) ? scenes[index].get() : nullptr;
-}
-
 Scene* SceneManager::GetSceneByName(const std::string& name) {
     for (auto& s : SceneGraph::Current().Scenes())
         if (s->Name() == name) return s.get();

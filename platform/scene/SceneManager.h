@@ -62,7 +62,6 @@ public:
     static Scene& GetActiveScene();
     static void SetActiveScene(Scene& scene);
     static int SceneCount();
-    static Scene* GetSceneAt(int index);
     static Scene* GetSceneByName(const std::string& name);
     static Scene* GetSceneByPath(const std::string& path);
     static Scene& CreateScene(const std::string& name);

@@ -39,12 +39,6 @@ void ForGroups(const Node& node, F&& visit) {
 
 bool Canvas::IsRootCanvas() const { return ParentCanvas(GetNode()) == nullptr; }
 
-Canvas* Canvas::RootCanvas() {
-    Canvas* c = this;
-    while (Canvas* parent = ParentCanvas(c->GetNode())) c = parent;
-    return c;
-}
-
 int Canvas::EffectiveSortingOrder() const {
     if (overrideSorting_) return sortingOrder_;
     Canvas* parent = ParentCanvas(GetNode());

@@ -25,7 +25,6 @@ public:
     void SetOverrideSorting(bool value) { overrideSorting_ = value; }
     // A canvas with no canvas above it.
     bool IsRootCanvas() const;
-    Canvas* RootCanvas();
     // The sorting order that decides where this canvas draws: its own when it is a root or
     // overrides the sorting, else its parent canvas's.
     int EffectiveSortingOrder() const;

@@ -77,11 +77,6 @@ RaycastResult EventSystem::Raycast(Vector2 screen) const {
     return hits.empty() ? RaycastResult{nullptr, nullptr, screen, -1} : hits.front();
 }
 
-bool EventSystem::IsPointerOverNode(int pointerId) const {
-    auto it = pointers_.find(pointerId);
-    return it != pointers_.end() && it->second.pointerEnter() != nullptr;
-}
-
 void EventSystem::Process(const PointerInput& input) {
     WeakRef<Component> self(this);
     PointerEventData& data = pointers_[input.pointerId];

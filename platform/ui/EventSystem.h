@@ -112,7 +112,6 @@ public:
     std::vector<RaycastResult> RaycastAll(Vector2 screenPosition) const;
     // The topmost hit, if any.
     RaycastResult Raycast(Vector2 screenPosition) const;
-    bool IsPointerOverNode(int pointerId = 0) const;
 
     // Handles one pointer input now (UiSystem calls it for queued input).
     void Process(const PointerInput& input);

@@ -111,7 +111,6 @@ void LayoutRebuilder::RebuildDirty() {
     }
 }
 
-bool LayoutRebuilder::IsRebuilding() { return State().rebuilding; }
 
 float LayoutUtility::GetMinSize(const Node& node, int axis) {
     return Property(node, axis == 0 ? &ILayoutElement::MinWidth : &ILayoutElement::MinHeight, 0);

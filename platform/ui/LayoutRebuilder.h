@@ -14,7 +14,6 @@ public:
     static void ForceRebuildImmediate(Node& node);
     // Rebuilds every dirty layout now (the frame loop does this at LoopOrder::Layout).
     static void RebuildDirty();
-    static bool IsRebuilding();
 };
 
 class LayoutUtility {

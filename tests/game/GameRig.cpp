@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "framework/core/Ossel.h"
+#include "framework/data/RecordWriter.h"
+#include "framework/data/SecurityUtils.h"
 #include "framework/pages/PageManager.h"
 #include "game/data/RecruitUtils.h"
 #include "game/earning/AdsManager.h"
@@ -29,6 +31,36 @@ namespace StarTest {
 
 using OFramework::Ossel;
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// An asset folder of links to the repository's, with the changed tables written out.
+fs::path AssetsWithTables(const fs::path& folder, const std::map<std::string, std::function<void(Engine::Json&)>>& tables) {
+    const fs::path source = SourceDir() / "assets";
+    fs::create_directory_symlink(source / "keyed", folder / "keyed");
+    fs::create_directories(folder / "resources/Ossel/Cfgs");
+    for (const auto& entry : fs::directory_iterator(source / "resources/Ossel"))
+        if (entry.path().filename() != "Cfgs") fs::create_directory_symlink(entry.path(), folder / "resources/Ossel" / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(source / "resources/Ossel/Cfgs")) {
+        const std::string name = entry.path().stem().string();
+        const fs::path target = folder / "resources/Ossel/Cfgs" / entry.path().filename();
+        auto edit = tables.find(name);
+        if (edit == tables.end()) {
+            fs::create_symlink(entry.path(), target);
+            continue;
+        }
+        std::ifstream in(entry.path());
+        auto json = Engine::ParseJson(std::string{std::istreambuf_iterator<char>(in), {}});
+        if (!json) throw std::runtime_error("the table " + name + " does not read");
+        edit->second(*json);
+        std::ofstream(target) << Engine::ToJsonText(*json);
+    }
+    return folder;
+}
+
+} // namespace
+
 Engine::UiDriver& GameRig::MakeDriver(GameRig& rig, const GameRigOptions& options) {
     rig.rt.emplace(options.wallMs, options.localOffsetSeconds);
     rig.uiStorage.emplace(*rig.rt);
@@ -37,12 +69,14 @@ Engine::UiDriver& GameRig::MakeDriver(GameRig& rig, const GameRigOptions& option
 
 GameRig::GameRig(GameRigOptions options) : ui(MakeDriver(*this, options)) {
     if (options.backEnd) {
-        backend.emplace();
+        backend.emplace(options.backEndFlags);
         Star::Server::ServerSettings::SetCommandLineBaseUrl(backend->BaseUrl());
     }
-    Engine::Application::SetPersistentDataPath(data.Path().string());
-    Engine::AssetDatabase::Current().SetRoot(SourceDir() / "assets");
-    std::ofstream(data.Path() / Engine::kNativeSimulatorSettingsFile) << options.simulator;
+    dataFolder_ = options.dataFolder.empty() ? data.Path() : options.dataFolder;
+    Engine::Application::SetPersistentDataPath(dataFolder_.string());
+    Engine::AssetDatabase::Current().SetRoot(options.tables.empty() ? SourceDir() / "assets"
+                                                                    : AssetsWithTables(assets.Path(), options.tables));
+    std::ofstream(dataFolder_ / Engine::kNativeSimulatorSettingsFile) << options.simulator;
     Engine::Application::SetNativeSdkMode(Engine::NativeSdkMode::Simulator);
     sim = Engine::NativePlatform::Current().Simulator();
     if (!sim) throw std::runtime_error("the platform made no simulator");
@@ -115,6 +149,17 @@ void GameRig::UnlockLevels(int count) {
         pet->SetPetPos(0);
         Info().AddPet(pet);
     }
+}
+
+Engine::Json GameRig::Stored(const std::string& dataPath) const {
+    OFramework::Data::SaveQueue::Current().Flush(); // the background writes handed over so far
+    const auto settings = Engine::ParseJson(
+        std::string{std::istreambuf_iterator<char>(std::ifstream(SourceDir() / "assets/resources/Ossel/Settings/DataSettings.json").rdbuf()), {}});
+    if (!settings) return nullptr;
+    std::ifstream in(dataFolder_ / settings->value("dataRootPath", "") / dataPath, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    if (text.empty()) return nullptr;
+    return Engine::ParseJson(OFramework::Data::SecurityUtils::AesDecrypt(text, settings->value("aesCryptKey", ""))).value_or(nullptr);
 }
 
 std::size_t GameRig::OpenCount(const std::string& path) const { return Ossel::PageMgr()->OpenPages(path).size(); }

@@ -6,7 +6,9 @@
 // an account logged in. Every frame ends with the simulator's messages handed over, so they land
 // on the same frames in every run.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +17,7 @@
 
 #include "game/data/LocalStorage.h"
 #include "game/data/Pet.h"
+#include "platform/json/Json.h"
 #include "platform/native/NativeSdkSimulator.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -30,10 +33,18 @@ namespace StarTest {
 struct GameRigOptions {
     // Start the reference back end and log in (else the server clock is the device's).
     bool backEnd = false;
+    // Flags for the back end over its development configuration.
+    std::vector<std::string> backEndFlags = {};
     // The simulator's settings (docs/native-sdk.md): short videos by default.
     std::string simulator = R"({"videoSeconds": 2})";
     std::int64_t wallMs = kMarch10Morning;
     std::int32_t localOffsetSeconds = 8 * 3600;
+    // Changes to the shipped configuration tables, by table name ("TrainCfgInfo"): the game then
+    // reads an asset folder that is the repository's but for those tables.
+    std::map<std::string, std::function<void(Engine::Json&)>> tables = {};
+    // The device's data folder, so that a later rig plays on the same files; a fresh
+    // temporary folder when empty.
+    std::filesystem::path dataFolder = {};
 };
 
 class GameRig {
@@ -65,11 +76,17 @@ public:
     std::vector<std::string> Events() const { return events->Keys(); }
     // The toasts shown so far, oldest first.
     const std::vector<std::string>& Toasts() const { return toasts_; }
+    // A record's file once the background writes handed over so far are done (decrypted JSON);
+    // null when it is missing or does not read.
+    Engine::Json Stored(const std::string& dataPath) const;
+    // The data folder the game plays on.
+    const std::filesystem::path& DataFolder() const { return dataFolder_; }
     // Open pages of that path.
     std::size_t OpenCount(const std::string& path) const;
 
     Engine::LogCapture log{true};
     TempDir data;
+    TempDir assets; // used only for changed tables
     std::optional<ReferenceBackEnd> backend;
     std::optional<Engine::FakeTimeRuntime> rt;
     std::optional<Engine::UiDriver> uiStorage;
@@ -81,6 +98,7 @@ public:
 private:
     static Engine::UiDriver& MakeDriver(GameRig& rig, const GameRigOptions& options);
     Engine::Subscription flush_;
+    std::filesystem::path dataFolder_;
     std::vector<std::string> toasts_;
     std::set<const void*> seenToasts_;
 };

@@ -233,6 +233,21 @@ TEST_F(PipelineTest, UnreadableAnswersFailTheCallWithTheReason) {
     EXPECT_TRUE(log.Contains("str = <html>busy</html>"));
 }
 
+// A body that is not UTF-8 text cannot be read: it counts as an empty answer, with a warning.
+TEST_F(PipelineTest, ABodyThatIsNoTextCountsAsEmptyWithAWarning) {
+    AnswerWith("{\"code\":7,\"message\":\"\xFF\xFE\"}");
+    EXPECT_EQ(Run(ServerManager::PostDataAsync("/api/x", std::nullopt, false)), "");
+    EXPECT_TRUE(log.Contains(Engine::LogType::Warning, "result is empty"));
+    const ServerResponse<Sample> response = Run(ServerManager::PostDataAsync<Sample>("/api/x", std::nullopt, false));
+    EXPECT_EQ(response.code, 0);
+    EXPECT_FALSE(response.data.has_value());
+    // Text in any script reads as it is.
+    log.Clear();
+    AnswerWith(Answer(3, "红包已领取", ""));
+    EXPECT_EQ(Run(ServerManager::PostDataAsync<Sample>("/api/x", std::nullopt, false)).message, "红包已领取");
+    EXPECT_FALSE(log.Contains(Engine::LogType::Warning, "result is empty"));
+}
+
 TEST_F(PipelineTest, AnHttpErrorStatusFailsWithTheUrlAndIsReportedToTheNativeSdk) {
     Vesko::VeskoSDK sdk;
     AnswerWith(Answer(10500, "internal error", ""), 500);

@@ -9,12 +9,15 @@ namespace {
 
 constexpr std::string_view kListening = "star-backend listening on ";
 
+std::string Program() { return (BinaryDir() / "backend/star-backend").string(); }
+std::string Config() { return (SourceDir() / "backend/dev-config.json").string(); }
+
 } // namespace
 
-ReferenceBackEnd::ReferenceBackEnd() {
-    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        (BinaryDir() / "backend/star-backend").string(), "--config", (SourceDir() / "backend/dev-config.json").string(),
-        "--port", "0", "--data-dir", data_.Path().string()});
+ReferenceBackEnd::ReferenceBackEnd(std::vector<std::string> flags) {
+    std::vector<std::string> argv{Program(), "--config", Config(), "--port", "0", "--data-dir", data_.Path().string()};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    process_ = std::make_unique<ChildProcess>(std::move(argv));
     const auto url = process_->WaitForLine([](const std::string& line) -> std::optional<std::string> {
         const auto at = line.find(kListening);
         if (at == std::string::npos) return std::nullopt;
@@ -31,9 +34,9 @@ unsigned short ReferenceBackEnd::Port() const {
 }
 
 std::string ReferenceBackEnd::Admin(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {(BinaryDir() / "backend/star-backend").string(), "admin"};
+    std::vector<std::string> argv = {Program(), "admin"};
     argv.insert(argv.end(), args.begin(), args.end());
-    argv.insert(argv.end(), {"--config", (SourceDir() / "backend/dev-config.json").string(), "--data-dir", data_.Path().string()});
+    argv.insert(argv.end(), {"--config", Config(), "--data-dir", data_.Path().string()});
     ChildProcess admin(argv);
     if (admin.Wait() != 0) throw std::runtime_error("star-backend admin failed: " + admin.Output());
     return admin.Output();

@@ -3,8 +3,8 @@
 // development configuration and a temporary data folder.
 #include <filesystem>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/server/ServerFixture.h"
@@ -14,7 +14,8 @@ namespace StarTest {
 
 class ReferenceBackEnd {
 public:
-    ReferenceBackEnd();
+    // `flags` go after the configuration file (--add-cash-cap 20000).
+    explicit ReferenceBackEnd(std::vector<std::string> flags = {});
     std::string BaseUrl() const { return baseUrl_; }
     unsigned short Port() const;
     std::filesystem::path DataDir() const { return data_.Path(); }

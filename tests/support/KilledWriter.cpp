@@ -37,4 +37,27 @@ testing::AssertionResult KilledWriter::KillDuring(
     return testing::AssertionSuccess();
 }
 
+namespace {
+Engine::Files::WriteStage killStage;
+}
+
+testing::AssertionResult KilledWriter::KillAt(Engine::Files::WriteStage stage, const std::function<void()>& write) {
+    pid_t child = ::fork();
+    if (child < 0) return testing::AssertionFailure() << "fork failed";
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        killStage = stage;
+        Engine::Files::SetWriteStageHook([](Engine::Files::WriteStage reached, const std::string&) {
+            if (reached == killStage) ::raise(SIGKILL);
+        });
+        write();
+        ::_exit(2);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return testing::AssertionFailure() << "waitpid failed";
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        return testing::AssertionFailure() << "the writer was not killed at that stage; it ended with " << WEXITSTATUS(status);
+    return testing::AssertionSuccess();
+}
+
 } // namespace StarTest

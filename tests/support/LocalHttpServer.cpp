@@ -19,25 +19,15 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/runtime/Text.h"
+
 namespace StarTest {
 namespace {
 
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 std::string FindHeader(const LocalHttpServer::Headers& headers, std::string_view name) {
     for (const auto& [key, value] : headers)
-        if (SameText(key, name)) return value;
+        if (Engine::Text::EqualsIgnoreCase(key, name)) return value;
     return {};
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 const char* Reason(int status) {
@@ -260,7 +250,8 @@ private:
             size_t next = head.find("\r\n", at + 2);
             std::string_view field = head.substr(at + 2, next == std::string_view::npos ? std::string_view::npos : next - at - 2);
             if (size_t colon = field.find(':'); colon != std::string_view::npos)
-                request.headers.emplace_back(std::string(Trim(field.substr(0, colon))), std::string(Trim(field.substr(colon + 1))));
+                request.headers.emplace_back(std::string(Engine::Text::Trim(field.substr(0, colon))),
+                                             std::string(Engine::Text::Trim(field.substr(colon + 1))));
             at = next;
         }
         size_t length = 0;
@@ -272,7 +263,7 @@ private:
             }
         }
         if (c.in.size() < end + 4 + length) {
-            if (!c.continueSent && SameText(FindHeader(request.headers, "Expect"), "100-continue")) {
+            if (!c.continueSent && Engine::Text::EqualsIgnoreCase(FindHeader(request.headers, "Expect"), "100-continue")) {
                 c.out += "HTTP/1.1 100 Continue\r\n\r\n";
                 c.continueSent = true;
             }
@@ -282,7 +273,7 @@ private:
         c.in.erase(0, end + 4 + length);
         c.continueSent = false;
         c.head = request.method == "HEAD";
-        if (version == "HTTP/1.0" || SameText(FindHeader(request.headers, "Connection"), "close")) c.closeAfterWrite = true;
+        if (version == "HTTP/1.0" || Engine::Text::EqualsIgnoreCase(FindHeader(request.headers, "Connection"), "close")) c.closeAfterWrite = true;
         return request;
     }
 

@@ -20,18 +20,7 @@ const bool registered = Engine::ComponentRegistry::Register<UIRewardPop>("Star.U
 } // namespace
 
 Engine::BigInteger UIRewardPop::TwoHoursIncome() {
-    auto* storage = Data::LocalStorage::Instance();
-    if (!storage) return 0;
-    double perSecond = 0;
-    for (const auto& [level, pet] : storage->PlayerInfoData().UnlockPetsDic()) {
-        if (!pet) continue;
-        const auto row = ToolsExts::OriginAttr(*pet);
-        if (!row) continue;
-        // A row without a period would divide by zero: it pays every second, as the income does.
-        const int speed = row->profitSpeed() < 1 ? 1 : row->profitSpeed();
-        perSecond += static_cast<float>(row->profitNum()) / static_cast<float>(speed);
-    }
-    return Engine::BigInteger(static_cast<std::int64_t>(std::trunc(perSecond * _RATE)));
+    return Engine::BigInteger(static_cast<std::int64_t>(std::trunc(ToolsExts::UnlockedProfitRate() * _RATE)));
 }
 
 void UIRewardPop::Deserialize(const Engine::Json& properties) {

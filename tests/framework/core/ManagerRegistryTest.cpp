@@ -16,6 +16,7 @@
 #include "framework/pages/PageBase.h"
 #include "platform/assets/Asset.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "tests/support/TempDir.h"
@@ -64,6 +65,9 @@ OSSEL_REGISTER_TYPE(NotAManager, "Tests.Registry.NotAManager");
 
 class StartupTest : public testing::Test {
 protected:
+    // The start-up hooks open the game's log file in the data folder.
+    StartupTest() { Engine::Application::SetPersistentDataPath(data.Path().string()); }
+
     void WriteSettings(const std::string& json) {
         auto folder = assets.Path() / "resources/Ossel/Settings";
         std::filesystem::create_directories(folder);
@@ -74,6 +78,7 @@ protected:
     Engine::FakeTimeRuntime rt;
     Engine::LogCapture log{true};
     StarTest::TempDir assets;
+    StarTest::TempDir data;
 };
 
 } // namespace

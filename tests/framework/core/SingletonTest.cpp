@@ -7,6 +7,7 @@
 #include "framework/core/SceneSingleton.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/SceneQuery.h"
 #include "platform/scene/SceneGraph.h"
 
 using namespace OFramework;
@@ -20,6 +21,20 @@ public:
 
 protected:
     void OnSingletonDestory() override { ++destroyed; }
+};
+
+// Asks for itself while it wakes, as a manager that registers itself does.
+class SelfAsking : public SceneSingleton<SelfAsking> {
+public:
+    static constexpr std::string_view kFullTypeName = "Tests.SelfAsking";
+    SelfAsking* seenInAwake = nullptr;
+    int awakes = 0;
+
+protected:
+    void Awake() override {
+        ++awakes;
+        seenInAwake = Instance();
+    }
 };
 
 class Registry : public PlainSingleton<Registry> {
@@ -45,6 +60,17 @@ TEST(SceneSingleton, TakesAnExistingComponentFromTheLoadedScenes) {
     auto* existing = holder->AddComponent<Hub>();
     EXPECT_EQ(Hub::Instance(), existing);
     EXPECT_TRUE(Engine::SceneGraph::Current().IsDontDestroyOnLoad(*root->GetScene()));
+}
+
+TEST(SceneSingleton, AnAwakeThatAsksForTheInstanceGetsTheOneBeingMade) {
+    Engine::FakeTimeRuntime rt;
+    SelfAsking* made = SelfAsking::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->seenInAwake, made);
+    EXPECT_EQ(made->awakes, 1);
+    EXPECT_TRUE(made->IsActiveAndEnabled());
+    EXPECT_EQ(Engine::FindObjectsOfType<SelfAsking>().size(), 1u);
+    EXPECT_EQ(SelfAsking::Instance(), made);
 }
 
 TEST(SceneSingleton, AnswersNullOnceItsObjectIsDestroyed) {

@@ -155,6 +155,21 @@ TEST_F(DataTest, AnUnreadableFileResetsToDefaultsAndIsKeptAside) {
     }
 }
 
+// Until the next save the unreadable file is met at every load: its bytes are kept once, and
+// other unreadable bytes get a copy of their own.
+TEST_F(DataTest, AnUnreadableFileIsKeptAsideOncePerDistinctContent) {
+    WriteFile("SampleData", "not a save");
+    for (int load = 0; load < 3; ++load) EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 10);
+    EXPECT_EQ(FilesIn(data.Path() / "Saves").size(), 2u) << "the file and one copy";
+    WriteFile("SampleData", "another broken save");
+    Ossel::LoadData<SampleData>();
+    Ossel::LoadData<SampleData>();
+    auto names = FilesIn(data.Path() / "Saves");
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(ReadFile(names[1]), "not a save");
+    EXPECT_EQ(ReadFile(names[2]), "another broken save");
+}
+
 // The rest is read; the file is kept aside, since the next save would store the default over
 // the member that could not be read.
 TEST_F(DataTest, AWrongTypedMemberKeepsItsDefaultAndTheRestAndTheFileIsKeptAside) {
@@ -186,29 +201,43 @@ TEST_F(DataTest, SaveAsyncWritesOnTheBackgroundWriterAndCompletesOnTheMainThread
     EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 42);
 }
 
+// Holds the background writer until the promise is kept: what is queued after it waits.
+std::promise<void> HoldTheSaveQueue() {
+    std::promise<void> gate;
+    SaveQueue::Current().Enqueue([held = gate.get_future().share()] { held.wait(); });
+    return gate;
+}
+
+// The background writer is held while the main thread saves, so an older background write
+// always reaches the file after a newer one: it must be skipped, whatever the threads do.
 TEST_F(DataTest, WritesOfOneRecordAreOrderedAndTheLaterStateWins) {
     auto record = Ossel::LoadData<SampleData>();
-    for (int round = 0; round < 20; ++round) {
-        record->coins = round * 10 + 1;
-        auto first = record->SaveAsync();
-        record->coins = round * 10 + 2;
-        record->Save(); // may reach the disk before the background write
-        record->coins = round * 10 + 3;
-        auto last = record->SaveAsync();
+    auto finish = [&](std::promise<void>& gate) {
+        gate.set_value();
         SaveQueue::Current().Flush();
         rt.RunFrames(1);
-        ASSERT_TRUE(first.IsCompleted() && last.IsCompleted());
-        EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, round * 10 + 3);
+    };
 
-        record->coins = round * 10 + 4;
-        auto stale = record->SaveAsync();
-        record->coins = round * 10 + 5;
-        record->Save();
-        SaveQueue::Current().Flush();
-        EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, round * 10 + 5);
-        rt.RunFrames(1);
-        EXPECT_FALSE(stale.IsFaulted());
-    }
+    std::promise<void> gate = HoldTheSaveQueue();
+    record->coins = 1;
+    auto stale = record->SaveAsync();
+    record->coins = 2;
+    record->Save(); // on disk before the background write of 1
+    finish(gate);
+    ASSERT_TRUE(stale.IsCompleted());
+    EXPECT_FALSE(stale.IsFaulted()) << "a skipped write is no failure";
+    EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 2);
+
+    gate = HoldTheSaveQueue();
+    record->coins = 3;
+    auto first = record->SaveAsync();
+    record->coins = 4;
+    record->Save();
+    record->coins = 5;
+    auto last = record->SaveAsync();
+    finish(gate);
+    ASSERT_TRUE(first.IsCompleted() && last.IsCompleted());
+    EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 5);
 }
 
 TEST_F(DataTest, ALoadReadsWhatAPendingBackgroundSaveWrites) {

@@ -62,3 +62,22 @@ TEST_F(DataTest, AKilledSaveLeavesTheOldOrTheNewState) {
     EXPECT_EQ(log.Count(Engine::LogType::Warning), 0u);
     EXPECT_EQ(log.Count(Engine::LogType::Log), 0u);
 }
+
+// Killed in the middle of writing the new state and just before it replaces the old file, a
+// save leaves the old state; the next save writes the new one.
+TEST_F(DataTest, ASaveKilledInsideItsWriteLeavesTheOldState) {
+    auto record = OFramework::Ossel::LoadData<SampleData>();
+    Fill(*record, 1);
+    record->Save();
+    for (auto stage : {Engine::Files::WriteStage::HalfWritten, Engine::Files::WriteStage::BeforeRename}) {
+        ASSERT_TRUE(KilledWriter::KillAt(stage, [&record] {
+            Fill(*record, 2);
+            record->Save();
+        }));
+        EXPECT_TRUE(IsState(*OFramework::Ossel::LoadData<SampleData>(), 1));
+    }
+    Fill(*record, 2);
+    record->Save();
+    EXPECT_TRUE(IsState(*OFramework::Ossel::LoadData<SampleData>(), 2));
+    EXPECT_EQ(log.Count(Engine::LogType::Warning), 0u);
+}

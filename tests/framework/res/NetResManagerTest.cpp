@@ -82,9 +82,11 @@ TEST(NetResFileNameTest, TheExtensionComesFromThePathsLastSegmentOnlyAndIsPlain)
     for (auto& c : cases) EXPECT_EQ(NetResManager::GetMd5HashFileName(c.url), Md5(c.url) + c.extension) << c.url;
 }
 
+// Named by the whole URL's text after its last ".", this picture would be "<md5>.png/escaped",
+// a file beneath a folder of its own instead of in the cache folder.
 TEST_F(NetResManagerTest, AHostileUrlIsCachedInsideTheCacheFolder) {
     GameRun run(data.Path());
-    std::string hostile = server.Url("/pics/avatar.png") + "?x=/../../../../outside.png/..";
+    std::string hostile = server.Url("/pics/avatar.png") + "?x=/../../../../outside.png/escaped";
     auto texture = run.Load(hostile);
     ASSERT_NE(texture, nullptr);
     fs::path textures = fs::path(ResUtility::GetNetCacheRootPath()) / "Textures";
@@ -181,4 +183,44 @@ TEST_F(NetResManagerTest, ClearingTheCacheEmptiesTheFolderAndTheCatalog) {
     ResUtility::ClearNetResCache();
     EXPECT_TRUE(fs::is_empty(data.Path() / "NetResources"));
     EXPECT_FALSE(Ossel::NetResMgr()->CheckHasCache(url));
+}
+
+// Pictures past the limits are refused before their pixels are decoded, and never cached: wider
+// or taller than 2048 pixels, or a file of more than 4 MiB, whose download stops there.
+TEST_F(NetResManagerTest, PicturesPastTheLimitsAreRefusedUndecoded) {
+    auto serve = [&](const std::string& path, const std::string& body) {
+        server.Route("GET", path, [body](const auto&) {
+            StarTest::LocalHttpServer::Response response;
+            response.body = body;
+            return response;
+        });
+        return server.Url(path);
+    };
+    std::string tallJpeg = *Texture2D("tall", "", 10, 3000, std::vector<std::uint8_t>(10 * 3000 * 4, 0x80)).EncodeToJPG();
+    struct Case {
+        std::string url;
+        std::string logged;
+    } cases[] = {
+        {serve("/pics/wide.png", StarTest::Png(2049, 1)), "Load texture failed: the PNG is 2049 x 1 pixels, more than 2048 x 2048"},
+        {serve("/pics/tall.jpg", tallJpeg), "Load texture failed: the JPEG is 10 x 3000 pixels, more than 2048 x 2048"},
+        {serve("/pics/huge.png", StarTest::Png(4, 4) + std::string(4 * 1024 * 1024, '\0')), "Get HttpError Response body too large"},
+    };
+    GameRun run(data.Path());
+    for (auto& c : cases) {
+        run.log.Clear();
+        EXPECT_EQ(run.Load(c.url), nullptr) << c.url;
+        EXPECT_TRUE(run.log.ContainsFragment(Engine::LogType::Error, c.logged)) << c.url;
+        EXPECT_FALSE(Ossel::NetResMgr()->CheckHasCache(c.url)) << c.url;
+    }
+    auto edge = run.Load(serve("/pics/edge.png", StarTest::Png(2048, 1)));
+    ASSERT_NE(edge, nullptr) << "a picture at the limit loads";
+    EXPECT_EQ(edge->Width(), 2048);
+}
+
+// The limits are settings: a game for smaller pictures refuses the 6 x 4 avatar.
+TEST_F(NetResManagerTest, TheLimitsComeFromTheResourceSettings) {
+    GameRun run(data.Path());
+    run.Write("resources/Ossel/Settings/ResSettings.json", R"({"netResCachePath": "NetResources", "netPictureMaxSide": 4})");
+    EXPECT_EQ(run.Load(server.Url("/pics/avatar.png")), nullptr);
+    EXPECT_TRUE(run.log.ContainsFragment(Engine::LogType::Error, "the PNG is 6 x 4 pixels, more than 4 x 4"));
 }

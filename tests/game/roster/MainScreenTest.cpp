@@ -174,7 +174,9 @@ TEST_F(MainScreen, AnEmptyBoardAsksForTheFirstStarAndAPendingRankPrizeIsOffered)
     Info().mRankRewardInfo() = Star::Server::RankRewardInfo{3, 120};
     device.LoadScene("Game/Game");
     ASSERT_TRUE(device.Pump([&] { return device.log.ContainsFragment(Engine::LogType::Error, "Recruit/UIChooseStarPopup"); }));
-    EXPECT_TRUE(device.log.ContainsFragment(Engine::LogType::Error, "Popup/UIRankRewardPop"));
+    ASSERT_TRUE(device.Pump([&] { return device.driver.TryFind("**/UIRankRewardPop/mask/popwin") != nullptr; }));
+    EXPECT_EQ(device.driver.Text("**/UIRankRewardPop/mask/popwin/labelRank_txtpro"), "恭喜您昨日在排行榜中获得了第3名");
+    EXPECT_EQ(device.driver.Text("**/UIRankRewardPop/mask/popwin/labelReward_txtpro"), "点击领取1.20元红包奖励");
 }
 
 } // namespace

@@ -128,6 +128,24 @@ TEST(Files, AKilledWriterLeavesACompleteFile) {
     EXPECT_EQ(Mode(path), 0600u);
 }
 
+// Killed at the two moments that matter, in the middle of the new content and just before it
+// takes the old one's place, a writer leaves the old content whole, and the next write goes
+// through without what the killed one left.
+TEST(Files, AWriterKilledInsideItsWriteLeavesTheOldContent) {
+    for (auto stage : {Files::WriteStage::HalfWritten, Files::WriteStage::BeforeRename}) {
+        SCOPED_TRACE(stage == Files::WriteStage::HalfWritten ? "half written" : "before the rename");
+        TempDir dir;
+        auto path = dir / "record.txt";
+        const std::string old = std::string(24 * 1024, 'A') + "end-A", next = std::string(9 * 1024, 'B') + "end-B";
+        ASSERT_TRUE(Files::WriteAtomic(path, old));
+        ASSERT_TRUE(StarTest::KilledWriter::KillAt(stage, [&] { Files::WriteAtomic(path, next); }));
+        EXPECT_EQ(Files::ReadAll(path), old);
+        ASSERT_TRUE(Files::WriteAtomic(path, next));
+        EXPECT_EQ(Files::ReadAll(path), next);
+        EXPECT_TRUE(Others(dir.Path(), "record.txt").empty());
+    }
+}
+
 TEST(Files, SmallHelpers) {
     TempDir dir;
     auto nested = dir / "a/b/c";
@@ -150,18 +168,30 @@ TEST(Files, SmallHelpers) {
     EXPECT_FALSE(Files::Exists(file));
 }
 
-TEST(Files, CopyAsideKeepsEachCopyUnderItsOwnName) {
+// Each distinct content is kept once, under its own name; the same bytes met again (a file that
+// stays unreadable load after load) answer the copy made before.
+TEST(Files, CopyAsideKeepsEachDistinctContentOnceUnderItsOwnName) {
     FakeTimeRuntime runtime(1767225600000 + 3723000); // 2026-01-01 01:02:03 UTC
     TempDir dir;
     auto path = dir / "prefs.json";
     ASSERT_TRUE(Files::WriteAtomic(path, "{broken"));
-    std::string first, second;
+    std::string first, again, second, third;
     ASSERT_TRUE(Files::CopyAside(path, ".corrupt-", &first));
+    ASSERT_TRUE(Files::CopyAside(path, ".corrupt-", &again));
+    ASSERT_TRUE(Files::WriteAtomic(path, "{broken too"));
     ASSERT_TRUE(Files::CopyAside(path, ".corrupt-", &second));
+    ASSERT_TRUE(Files::WriteAtomic(path, "{broken"));
+    ASSERT_TRUE(Files::CopyAside(path, ".corrupt-", &third));
     EXPECT_EQ(first, path + ".corrupt-20260101-010203");
+    EXPECT_EQ(again, first);
     EXPECT_EQ(second, first + "-1");
+    EXPECT_EQ(third, first);
     EXPECT_EQ(Files::ReadAll(first), "{broken");
-    EXPECT_EQ(Files::ReadAll(second), "{broken");
+    EXPECT_EQ(Files::ReadAll(second), "{broken too");
     EXPECT_EQ(Mode(first), 0600u);
+    // Another suffix keeps its own copies.
+    std::string other;
+    ASSERT_TRUE(Files::CopyAside(path, ".unreadable-", &other));
+    EXPECT_EQ(other, path + ".unreadable-20260101-010203");
     EXPECT_FALSE(Files::CopyAside(dir / "missing", ".bak"));
 }

@@ -8,6 +8,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Task.h"
 #include "platform/runtime/Time.h"
+#include "tests/support/TempDir.h"
 
 using namespace Engine;
 
@@ -90,6 +91,8 @@ TEST(Application, StartupHooksRunOncePerEngineInOrder) {
     ASSERT_TRUE(registered);
     trace.clear();
     FakeTimeRuntime rt;
+    StarTest::TempDir data; // the hooks open the game's log file there
+    Application::SetPersistentDataPath(data.Path().string());
     rt.RunStartupHooks();
     rt.RunStartupHooks();
     // Hooks registered by other parts of the program may run too; ours come in order, once.

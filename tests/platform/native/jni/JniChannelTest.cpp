@@ -13,6 +13,7 @@
 #include "sdk/vesko/AuthController.h"
 #include "sdk/vesko/Common.h"
 #include "tests/platform/native/jni/JniFixture.h"
+#include "tests/support/TempDir.h"
 
 using Engine::LogCapture;
 using Engine::LogType;
@@ -272,6 +273,8 @@ TEST_F(JniChannel, ClosingWhileJavaDeliversNeverRunsTheListenerAfterwards) {
 TEST_F(JniChannel, TheStartUpHookInstallsTheChannelOnlyInJniMode) {
     for (auto mode : {Engine::NativeSdkMode::Jni, Engine::NativeSdkMode::None}) {
         Engine::FakeTimeRuntime runtime;
+        StarTest::TempDir data; // the hooks open the game's log file there
+        Engine::Application::SetPersistentDataPath(data.Path().string());
         Engine::Application::SetNativeSdkMode(mode);
         LogCapture log(true);
         runtime.RunStartupHooks();
