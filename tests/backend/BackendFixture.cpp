@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "backend/Ledger.h"
 #include "backend/Postgres.h"
@@ -151,6 +152,22 @@ BackendFixture::BackendFixture(std::optional<Star::Backend::BackendConfig> custo
 BackendFixture::~BackendFixture() {
     server.reset();
     service.reset();
+}
+
+std::vector<int> BackendFixture::PostAtOnce(const std::vector<std::unique_ptr<BackendClient>>& clients, const std::string& path,
+                                           const Json& fields) const {
+    std::vector<int> codes(clients.size(), -1);
+    std::vector<std::thread> threads;
+    std::atomic<size_t> ready{0};
+    for (size_t i = 0; i < clients.size(); ++i) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < clients.size()) std::this_thread::yield();
+            codes[i] = clients[i]->Post(path, fields, clock.Now() - static_cast<std::int64_t>(i)).code;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    return codes;
 }
 
 std::unique_ptr<Star::Backend::Db::Connection> BackendFixture::OpenDatabase() const {

@@ -67,17 +67,7 @@ TEST_F(BackendInstances, WithdrawalsSpreadOverTwoInstancesSpendOneBalanceOnce) {
         clients.push_back(i % 2 ? second.Client(owner->Token()) : backend.NewClient());
         clients.back()->SetToken(owner->Token());
     }
-    std::vector<int> codes(kRequests, -1);
-    std::atomic<int> ready{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kRequests; ++i) {
-        threads.emplace_back([&, i] {
-            ++ready;
-            while (ready.load() < kRequests) std::this_thread::yield();
-            codes[i] = clients[i]->Post("/prod/api/withdraw", {{"android_id", "device-two"}, {"sku_id", 2}}).code;
-        });
-    }
-    for (auto& thread : threads) thread.join();
+    const auto codes = backend.PostAtOnce(clients, "/prod/api/withdraw", {{"android_id", "device-two"}, {"sku_id", 2}});
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 3);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), static_cast<int>(Code::InsufficientBalance)), kRequests - 3);
     const auto db = backend.OpenDatabase();
