@@ -38,6 +38,7 @@ Star::Backend::BackendConfig TestConfig(const std::string& dataDir) {
     config.withdrawOptions = {{1, 1, 30}, {2, 0, 500}, {3, 0, 1000}};
     config.rankRewards = {500, 300, 100};
     config.rivalsPerDay = 4;
+    config.writerConnections = 4;  // tests run side by side on one PostgreSQL cluster
     return config;
 }
 
