@@ -1,6 +1,7 @@
 #include "game/earning/cashout/WithdrawRecordItem.h"
 
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Node.h"
 #include "platform/ui/RichText.h"
 
 namespace Star {
