@@ -108,7 +108,12 @@ int Play(const GameOptions& options, ScriptRun* script, const std::string& scene
     LoadScene(sceneKey, &load).Forget(lifetime.Token());
     while (!load.done && !Engine::Application::IsQuitRequested()) Step(runtime, *shell);
     if (load.done && !load.ok) {
-        std::cerr << "No scene \"" << sceneKey << "\" in " << Engine::AssetDatabase::Current().Root().string() << "/keyed\n";
+        // A scene file that is there but holds no scene says why (its parse error and where).
+        auto& assets = Engine::AssetDatabase::Current();
+        if (std::string why = assets.WhyNoLayout(sceneKey, true, true); why != "not found")
+            std::cerr << "The scene \"" << sceneKey << "\" " << why << '\n';
+        else
+            std::cerr << "No scene \"" << sceneKey << "\" in " << assets.Root().string() << "/keyed\n";
         return 2;
     }
 

@@ -11,6 +11,7 @@
 
 #include "app/star/Options.h"
 #include "platform/native/NativeSdkSimulator.h"
+#include "platform/runtime/Text.h"
 
 namespace Star::App {
 namespace {
@@ -18,11 +19,7 @@ namespace {
 constexpr double kLongestSeconds = 100 * 365.25 * 86400;
 constexpr const char* kDefaultWaitLimit = "10";
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
+using Engine::Text::Trim;
 
 // The next word, or a "quoted" text with \", \\ and \n escapes; false for an unclosed quote.
 bool NextToken(std::string_view& rest, std::string& token) {

@@ -128,3 +128,8 @@ T* ComponentCast(Component* component) {
 }
 
 } // namespace Engine
+
+// GetComponent<T> and LayoutComponent<T> are defined with Node: a component's file that uses
+// them sees their definitions whether or not it includes the node's header itself (a template
+// used without its definition links only while another file happens to instantiate it).
+#include "platform/scene/Node.h"

@@ -28,16 +28,17 @@ Node* Build(const std::shared_ptr<const Json>& document, const Json& json, Node*
     node->SetSource({document, &json, layout});
     // Built inactive so nothing awakes before the whole tree has its properties.
     node->SetActive(false);
-    std::string owner = "node " + NodePath(*node);
-    if (nameIt != json.end() && !nameIt->is_string()) LogBadMember(owner, "name", *nameIt, "a text");
-    if (auto it = json.find("active"); it != json.end() && !it->is_boolean()) LogBadMember(owner, "active", *it, "true or false");
+    // Named only when something is logged: building a path for every node costs a page open.
+    auto owner = [node] { return "node " + NodePath(*node); };
+    if (nameIt != json.end() && !nameIt->is_string()) LogBadMember(owner(), "name", *nameIt, "a text");
+    if (auto it = json.find("active"); it != json.end() && !it->is_boolean()) LogBadMember(owner(), "active", *it, "true or false");
     if (auto it = json.find("layer"); it != json.end()) {
         if (it->is_number_integer() && it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() < 32) node->SetLayer(it->get<int>());
-        else LogBadMember(owner, "layer", *it, "a layer 0..31");
+        else LogBadMember(owner(), "layer", *it, "a layer 0..31");
     }
     if (auto it = json.find("rect"); it != json.end()) {
         if (it->is_object()) ReadRect(*node, *it);
-        else LogBadMember(owner, "rect", *it, "an object");
+        else LogBadMember(owner(), "rect", *it, "an object");
     }
     if (auto it = json.find("components"); it != json.end() && it->is_array()) {
         for (auto& entry : *it) {
@@ -165,12 +166,12 @@ void LogWarning(const std::string& layoutName, const std::string& message) {
 void LogWarning(const std::string& message) { LogWarning(SceneGraph::Current().CurrentLayoutName(), message); }
 
 void ReadRect(Node& node, const Json& rect) {
-    std::string owner = "rect of " + NodePath(node);
+    auto owner = [&node] { return "rect of " + NodePath(node); };
     auto vector = [&](const char* key) -> std::optional<Vector2> {
         auto it = rect.find(key);
         if (it == rect.end()) return std::nullopt;
         auto v = ReadVector2(*it);
-        if (!v) LogBadMember(owner, key, *it, "a vector [x, y]");
+        if (!v) LogBadMember(owner(), key, *it, "a vector [x, y]");
         return v;
     };
     Vector2 anchorMin = vector("anchorMin").value_or(node.AnchorMin());
@@ -184,12 +185,12 @@ void ReadRect(Node& node, const Json& rect) {
     if (auto v = vector("offsetMax")) node.SetOffsetMax(*v);
     if (auto it = rect.find("scale"); it != rect.end()) {
         if (auto v = ReadVector3(*it)) node.SetLocalScale(*v);
-        else LogBadMember(owner, "scale", *it, "a vector [x, y, z]");
+        else LogBadMember(owner(), "scale", *it, "a vector [x, y, z]");
     }
     if (auto it = rect.find("rotation"); it != rect.end()) {
         if (it->is_number()) node.SetLocalEulerAngles({0, 0, it->get<float>()});
         else if (auto v = ReadVector3(*it)) node.SetLocalEulerAngles(*v);
-        else LogBadMember(owner, "rotation", *it, "degrees or [x, y, z]");
+        else LogBadMember(owner(), "rotation", *it, "degrees or [x, y, z]");
     }
 }
 

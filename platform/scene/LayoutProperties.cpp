@@ -42,7 +42,7 @@ void Layouts::LogBadMember(std::string_view owner, std::string_view key, const J
 }
 
 LayoutProperties::LayoutProperties(const Json& properties, const Component& component)
-    : properties_(properties), owner_(component.TypeName() + " on " + NodePath(component.GetNode())) {}
+    : properties_(properties), component_(component) {}
 
 const Json* LayoutProperties::Find(std::string_view key) const {
     if (!properties_.is_object()) return nullptr;
@@ -51,81 +51,56 @@ const Json* LayoutProperties::Find(std::string_view key) const {
 }
 
 void LayoutProperties::Reject(std::string_view key, const Json& value, std::string_view expected) const {
-    Layouts::LogBadMember(owner_, key, value, expected);
+    Layouts::LogBadMember(component_.TypeName() + " on " + NodePath(component_.GetNode()), key, value, expected);
 }
 
-bool LayoutProperties::Read(std::string_view key, bool& field) const {
-    const Json* v = Find(key);
+namespace {
+// Reads `key` through `convert`, which answers nothing for a value of the wrong kind: the field
+// takes the value, or the value is logged as not `expected` and the field keeps its own.
+template <class T, class Convert>
+bool ReadMember(const LayoutProperties& in, std::string_view key, T& field, Convert convert, std::string_view expected) {
+    const Json* v = in.Find(key);
     if (!v) return false;
-    if (!v->is_boolean()) {
-        Reject(key, *v, "true or false");
+    std::optional<T> read = convert(*v);
+    if (!read) {
+        in.Reject(key, *v, expected);
         return false;
     }
-    field = v->get<bool>();
+    field = std::move(*read);
     return true;
+}
+} // namespace
+
+bool LayoutProperties::Read(std::string_view key, bool& field) const {
+    auto flag = [](const Json& v) { return v.is_boolean() ? std::optional<bool>(v.get<bool>()) : std::nullopt; };
+    return ReadMember(*this, key, field, flag, "true or false");
 }
 
 bool LayoutProperties::Read(std::string_view key, int& field) const {
-    const Json* v = Find(key);
-    if (!v) return false;
-    auto whole = WholeNumber(*v);
-    if (!whole) {
-        Reject(key, *v, "a whole number");
-        return false;
-    }
-    field = *whole;
-    return true;
+    return ReadMember(*this, key, field, WholeNumber, "a whole number");
 }
 
 bool LayoutProperties::Read(std::string_view key, float& field) const {
-    const Json* v = Find(key);
-    if (!v) return false;
-    if (!v->is_number()) {
-        Reject(key, *v, "a number");
-        return false;
-    }
-    field = v->get<float>();
-    return true;
+    auto number = [](const Json& v) { return v.is_number() ? std::optional<float>(v.get<float>()) : std::nullopt; };
+    return ReadMember(*this, key, field, number, "a number");
 }
 
 bool LayoutProperties::Read(std::string_view key, std::string& field) const {
-    auto text = Text(key);
-    if (text) field = std::move(*text);
-    return text.has_value();
+    auto text = [](const Json& v) { return v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt; };
+    return ReadMember(*this, key, field, text, "a text");
 }
 
 std::optional<std::string> LayoutProperties::Text(std::string_view key) const {
-    const Json* v = Find(key);
-    if (!v) return std::nullopt;
-    if (!v->is_string()) {
-        Reject(key, *v, "a text");
-        return std::nullopt;
-    }
-    return v->get<std::string>();
+    std::string text;
+    return Read(key, text) ? std::optional<std::string>(std::move(text)) : std::nullopt;
 }
 
 bool LayoutProperties::Read(std::string_view key, Vector2& field) const {
-    const Json* v = Find(key);
-    if (!v) return false;
-    auto read = Layouts::ReadVector2(*v);
-    if (!read) {
-        Reject(key, *v, "a vector [x, y]");
-        return false;
-    }
-    field = *read;
-    return true;
+    return ReadMember(*this, key, field, Layouts::ReadVector2, "a vector [x, y]");
 }
 
 bool LayoutProperties::Read(std::string_view key, Color& field) const {
-    const Json* v = Find(key);
-    if (!v) return false;
-    auto read = Layouts::ReadColor(*v);
-    if (!read) {
-        Reject(key, *v, "a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a])");
-        return false;
-    }
-    field = *read;
-    return true;
+    return ReadMember(*this, key, field, Layouts::ReadColor, "a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a])");
 }
 
 std::optional<int> LayoutProperties::EnumIndex(std::string_view key, std::initializer_list<const char*> names, int first) const {

@@ -53,7 +53,7 @@ private:
     std::optional<int> EnumIndex(std::string_view key, std::initializer_list<const char*> names, int first) const;
 
     const Json& properties_;
-    std::string owner_;
+    const Component& component_; // named only when something is logged
 };
 
 namespace Layouts {

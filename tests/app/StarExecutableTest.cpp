@@ -88,6 +88,15 @@ TEST_F(StarExecutable, WhatCannotBeReadEndsWithTwo) {
     EXPECT_EQ(noScene.code, 2);
     EXPECT_NE(noScene.errors.find("No scene \"Nowhere/Nothing\""), std::string::npos) << noScene.errors;
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+    // A scene file that is there but does not parse is named with where it stops.
+    std::filesystem::create_directories(dir / "keyed/Game");
+    std::ofstream(dir / "keyed/Game/Torn.json") << "{\"kind\": \"scene\",\n \"roots\": [";
+    auto torn = Star("--scene '" + (dir / "keyed/Game/Torn.json") + "' --screenshot '" + (dir / "x.png") + "'");
+    EXPECT_EQ(torn.code, 2);
+    EXPECT_NE(torn.errors.find("The scene \"Game/Torn\" cannot be read: " + (dir / "keyed/Game/Torn.json") + ": parse error at line 2"),
+              std::string::npos)
+        << torn.errors;
+    EXPECT_EQ(torn.errors.find("No scene"), std::string::npos) << torn.errors;
 }
 
 // Files that pass for a script on the command line but give no text: a read error, and a socket

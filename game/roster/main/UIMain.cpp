@@ -27,6 +27,7 @@
 #include "platform/ui/Selectable.h"
 // Last: its namespace Star::Game would hide ::Game::Cfg from the headers above.
 #include "game/roster/ISwitchable.h"
+#include "game/roster/board/UIChooseStarPopup.h"
 
 namespace Star {
 namespace {
@@ -254,13 +255,7 @@ bool UIMain::HandleMsg(eMsg ms, const std::any& extra) {
     }
 }
 
-void UIMain::PopPetSelectUI(const Data::CombineData& data) {
-    auto* recruit = RecruitUtils::Instance();
-    const auto* male = recruit ? recruit->GetCfgItem(data._level, Data::ePetSex::eMale) : nullptr;
-    const auto* female = recruit ? recruit->GetCfgItem(data._level, Data::ePetSex::eFemale) : nullptr;
-    if (!male || !female) return;
-    Ossel::OpenPageAsyncForget(kChooseStarPopup, male->id(), female->id(), data._pos);
-}
+void UIMain::PopPetSelectUI(const Data::CombineData& data) { UIChooseStarPopup::Request(data); }
 
 void UIMain::FreshTutorial() {
     TutorialManager& tutorial = *TutorialManager::Instance();

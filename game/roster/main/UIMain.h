@@ -40,7 +40,6 @@ public:
     static constexpr const char* kTaskPage = "Task/UITask";
     static constexpr const char* kCollectCashPage = "CollectCash/UICollectCash";
     static constexpr const char* kSettingPage = "Common/UISetting";
-    static constexpr const char* kChooseStarPopup = "Recruit/UIChooseStarPopup";
     // The tabs open once the best star is above these levels.
     static constexpr std::int32_t kInvestUnlockAbove = 4;
     static constexpr std::int32_t kEconomyUnlockAbove = 7;

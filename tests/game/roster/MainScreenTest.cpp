@@ -38,6 +38,7 @@ protected:
         device.UseFakeTabs();
         device.Boot("http://127.0.0.1:1/prod");
         Star::TutorialManager::Instance()->SetTutorialStep(step);
+        PutStar(1, 11); // past the first star: an empty board would ask for it in a popup
         device.LoadScene("Game/Game");
         ASSERT_TRUE(device.Pump([&] { return Main() && Tab(MainPage::Economy); }));
     }
@@ -173,7 +174,7 @@ TEST_F(MainScreen, AnEmptyBoardAsksForTheFirstStarAndAPendingRankPrizeIsOffered)
     // As the login's user record leaves it, before the main page starts.
     Info().mRankRewardInfo() = Star::Server::RankRewardInfo{3, 120};
     device.LoadScene("Game/Game");
-    ASSERT_TRUE(device.Pump([&] { return device.log.ContainsFragment(Engine::LogType::Error, "Recruit/UIChooseStarPopup"); }));
+    ASSERT_TRUE(device.Pump([&] { return device.driver.TryFind("**/leftSignBtn") != nullptr; })) << "the pick-a-star popup";
     ASSERT_TRUE(device.Pump([&] { return device.driver.TryFind("**/UIRankRewardPop/mask/popwin") != nullptr; }));
     EXPECT_EQ(device.driver.Text("**/UIRankRewardPop/mask/popwin/labelRank_txtpro"), "恭喜您昨日在排行榜中获得了第3名");
     EXPECT_EQ(device.driver.Text("**/UIRankRewardPop/mask/popwin/labelReward_txtpro"), "点击领取1.20元红包奖励");
