@@ -78,6 +78,22 @@ private:
     void* curl_;
 };
 
+// The PostgreSQL cluster the tests may use ("postgresql:///postgres?host=…"), read from the file
+// STAR_TEST_POSTGRES_FILE names; nothing without one (the tests then use SQLite).
+std::optional<std::string> TestPostgresUrl();
+
+// A database of its own on that cluster, dropped when done.
+class TestDatabase {
+public:
+    explicit TestDatabase(const std::string& clusterUrl);
+    ~TestDatabase();
+    std::string Url() const;
+
+private:
+    std::string clusterUrl_;
+    std::string name_;
+};
+
 class BackendFixture {
 public:
     explicit BackendFixture(std::optional<Star::Backend::BackendConfig> config = std::nullopt);
@@ -88,11 +104,14 @@ public:
     std::unique_ptr<BackendClient> Player(const std::string& deviceId, std::int64_t* uid = nullptr) const;
     // Gives an account cash straight through the ledger (for tests of what spends it).
     void GiveCash(std::int64_t uid, std::int64_t fen) const;
+    // A connection of the test's own to the service's database.
+    std::unique_ptr<Star::Backend::Db::Connection> OpenDatabase() const;
     // Binds an account to a WeChat identity as the simulator's code would.
     void BindWeChat(BackendClient& client, const std::string& openId) const;
 
     TestClock clock;
     TempDir dir;
+    std::unique_ptr<TestDatabase> database;  // only on PostgreSQL
     Star::Backend::BackendConfig config;
     std::unique_ptr<Star::Backend::Service> service;
     std::unique_ptr<Star::Backend::HttpServer> server;

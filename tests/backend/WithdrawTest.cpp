@@ -124,8 +124,9 @@ TEST(BackendWithdraw, ConcurrentWithdrawalsNeverSpendTheSameCashTwice) {
     EXPECT_EQ(paid, 3);
     EXPECT_EQ(refused, kRequests - 3);
 
-    Star::Backend::Sqlite::Connection db(Star::Backend::DatabasePath(backend.config), 1000);
-    Star::Backend::Sqlite::Statement check(db,
+    const auto db_ = backend.OpenDatabase();
+    auto& db = *db_;
+    Star::Backend::Db::Statement check(db,
         "SELECT a.cash, (SELECT COUNT(*) FROM withdrawals w WHERE w.uid = a.uid), "
         "(SELECT balance FROM ledger l WHERE l.uid = a.uid ORDER BY id DESC LIMIT 1), "
         "(SELECT SUM(delta) FROM ledger l WHERE l.uid = a.uid) FROM accounts a WHERE a.uid = ?");
