@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "backend/Ledger.h"
 #include "backend/Postgres.h"
@@ -37,6 +38,7 @@ Star::Backend::BackendConfig TestConfig(const std::string& dataDir) {
     config.withdrawOptions = {{1, 1, 30}, {2, 0, 500}, {3, 0, 1000}};
     config.rankRewards = {500, 300, 100};
     config.rivalsPerDay = 4;
+    config.writerConnections = 4;  // tests run side by side on one PostgreSQL cluster
     return config;
 }
 
@@ -151,6 +153,22 @@ BackendFixture::BackendFixture(std::optional<Star::Backend::BackendConfig> custo
 BackendFixture::~BackendFixture() {
     server.reset();
     service.reset();
+}
+
+std::vector<int> BackendFixture::PostAtOnce(const std::vector<std::unique_ptr<BackendClient>>& clients, const std::string& path,
+                                           const Json& fields) const {
+    std::vector<int> codes(clients.size(), -1);
+    std::vector<std::thread> threads;
+    std::atomic<size_t> ready{0};
+    for (size_t i = 0; i < clients.size(); ++i) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < clients.size()) std::this_thread::yield();
+            codes[i] = clients[i]->Post(path, fields, clock.Now() - static_cast<std::int64_t>(i)).code;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    return codes;
 }
 
 std::unique_ptr<Star::Backend::Db::Connection> BackendFixture::OpenDatabase() const {
