@@ -1,7 +1,6 @@
 #include "game/earning/economy/EconomyItem.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "framework/core/ODebug.h"
 #include "game/data/GameClock.h"
