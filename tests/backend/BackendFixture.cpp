@@ -194,6 +194,13 @@ void BackendFixture::GiveCash(std::int64_t uid, std::int64_t fen) const {
     transaction.Commit();
 }
 
+std::unique_ptr<BackendClient> BackendFixture::WithdrawingPlayer(const std::string& deviceId, std::int64_t fen, std::int64_t* uid) const {
+    auto player = Player(deviceId, uid);
+    BindWeChat(*player, deviceId);
+    GiveCash(*uid, fen);
+    return player;
+}
+
 void BackendFixture::BindWeChat(BackendClient& client, const std::string& openId) const {
     const Answer answer = client.Post("/prod/api/user/wechat/bind", {{"auth_code", "devwx-" + openId}});
     ASSERT_EQ(answer.code, 0) << answer.raw;

@@ -110,6 +110,8 @@ public:
     std::vector<int> PostAtOnce(const std::vector<std::unique_ptr<BackendClient>>& clients, const std::string& path, const Json& fields) const;
     // A connection of the test's own to the service's database.
     std::unique_ptr<Star::Backend::Db::Connection> OpenDatabase() const;
+    // A player bound to WeChat (the openid is the device id) holding `fen` of cash.
+    std::unique_ptr<BackendClient> WithdrawingPlayer(const std::string& deviceId, std::int64_t fen, std::int64_t* uid) const;
     // Binds an account to a WeChat identity as the simulator's code would.
     void BindWeChat(BackendClient& client, const std::string& openId) const;
 

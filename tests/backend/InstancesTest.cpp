@@ -59,16 +59,11 @@ TEST_F(BackendInstances, WithdrawalsSpreadOverTwoInstancesSpendOneBalanceOnce) {
     BackendFixture backend(Config());
     SecondInstance second(backend);
     std::int64_t uid = 0;
-    auto owner = backend.Player("device-two", &uid);
-    backend.BindWeChat(*owner, "two");
-    backend.GiveCash(uid, 3 * 500 + 499);
-
-    constexpr int kRequests = 64;
+    auto owner = backend.WithdrawingPlayer("device-two", 3 * 500 + 499, &uid);
+    constexpr int kRequests = 64;  // half to each instance
     std::vector<std::unique_ptr<BackendClient>> clients;
-    for (int i = 0; i < kRequests; ++i) {
-        clients.push_back(i % 2 ? second.Client(owner->Token()) : backend.NewClient());
-        clients.back()->SetToken(owner->Token());
-    }
+    for (int i = 0; i < kRequests; ++i) clients.push_back(i % 2 ? second.Client(owner->Token()) : backend.NewClient());
+    for (auto& client : clients) client->SetToken(owner->Token());
     const auto codes = backend.PostAtOnce(clients, "/prod/api/withdraw", {{"android_id", "device-two"}, {"sku_id", 2}});
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 3);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), static_cast<int>(Code::InsufficientBalance)), kRequests - 3);

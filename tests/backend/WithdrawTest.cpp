@@ -95,16 +95,11 @@ TEST(BackendWithdraw, ConcurrentWithdrawalsNeverSpendTheSameCashTwice) {
     config.dbWorkers = 8;
     BackendFixture backend(config);
     std::int64_t uid = 0;
-    auto owner = backend.Player("device-race", &uid);
-    backend.BindWeChat(*owner, "race");
-    backend.GiveCash(uid, 3 * 500 + 499);
-
+    auto owner = backend.WithdrawingPlayer("device-race", 3 * 500 + 499, &uid);
     constexpr int kRequests = 64;
     std::vector<std::unique_ptr<BackendClient>> clients;
-    for (int i = 0; i < kRequests; ++i) {
-        clients.push_back(backend.NewClient());
-        clients.back()->SetToken(owner->Token());
-    }
+    for (int i = 0; i < kRequests; ++i) clients.push_back(backend.NewClient());
+    for (auto& client : clients) client->SetToken(owner->Token());
     const auto codes = backend.PostAtOnce(clients, "/prod/api/withdraw", {{"android_id", "device-race"}, {"sku_id", 2}});
 
     const auto paid = std::count(codes.begin(), codes.end(), 0);
