@@ -29,20 +29,29 @@ bool HasControlCharacter(std::string_view text) {
     return false;
 }
 
-std::int64_t FindOrCreate(const Call& call, const std::string& deviceId) {
-    Sqlite::Statement find(call.db, "SELECT uid FROM accounts WHERE device_id = ?");
-    if (const auto uid = find.BindAll(deviceId).OptionalInt()) {
+std::optional<std::int64_t> Find(const Call& call, const std::string& deviceId) {
+    Db::Statement find(call.db, "SELECT uid FROM accounts WHERE device_id = ?");
+    const auto uid = find.BindAll(deviceId).OptionalInt();
+    if (uid) {
+        call.db.LockAccount(*uid);  // logins of one device take turns: one token survives
         TouchPlayDay(call, *uid);
-        return *uid;
     }
-    Sqlite::Statement insert(call.db,
-                             "INSERT INTO accounts (device_id, first_login, last_play_day, play_days) VALUES (?, ?, ?, 1) "
-                             "RETURNING uid");
-    const std::int64_t uid = *insert.BindAll(deviceId, call.now, call.Today()).OptionalInt();
-    insert.Run();
-    Sqlite::Statement name(call.db, "UPDATE accounts SET nick_name = ? WHERE uid = ?");
-    name.BindAll("游客" + std::to_string(uid), uid).Run();
     return uid;
+}
+
+std::int64_t FindOrCreate(const Call& call, const std::string& deviceId) {
+    if (const auto uid = Find(call, deviceId)) return *uid;
+    // Another instance of the service may create the same device's account at this moment: then
+    // this insert does nothing, and the account is found after all.
+    Db::Statement insert(call.db,
+                         "INSERT INTO accounts (device_id, first_login, last_play_day, play_days) VALUES (?, ?, ?, 1) "
+                         "ON CONFLICT (device_id) DO NOTHING RETURNING uid");
+    const auto created = insert.BindAll(deviceId, call.now, call.Today()).OptionalInt();
+    if (!created) return Find(call, deviceId).value();
+    insert.Run();
+    Db::Statement name(call.db, "UPDATE accounts SET nick_name = ? WHERE uid = ?");
+    name.BindAll("游客" + std::to_string(*created), *created).Run();
+    return *created;
 }
 
 } // namespace
@@ -53,11 +62,11 @@ bool IsValidDeviceId(std::string_view deviceId) {
 
 void TouchPlayDay(const Call& call, std::int64_t uid) {
     if (call.readOnly) {
-        Sqlite::Statement played(call.db, "SELECT last_play_day < ? FROM accounts WHERE uid = ?");
+        Db::Statement played(call.db, "SELECT last_play_day < ? FROM accounts WHERE uid = ?");
         if (played.BindAll(call.Today(), uid).OptionalInt().value_or(0) != 0) call.RequireWriter();
         return;
     }
-    Sqlite::Statement touch(call.db,
+    Db::Statement touch(call.db,
                             "UPDATE accounts SET play_days = play_days + 1, last_play_day = ?1 "
                             "WHERE uid = ?2 AND last_play_day < ?1");
     touch.BindAll(call.Today(), uid).Run();
@@ -67,17 +76,17 @@ Reply Login(const Call& call) {
     const auto deviceId = TextParam(call.params, "device_id");
     if (!deviceId || !IsValidDeviceId(*deviceId)) return Reply::Refuse(Code::LoginRefused, "device_id is missing or invalid");
     const std::int64_t uid = FindOrCreate(call, *deviceId);
-    Sqlite::Statement revoke(call.db, "DELETE FROM tokens WHERE uid = ?");
+    Db::Statement revoke(call.db, "DELETE FROM tokens WHERE uid = ?");
     revoke.BindAll(uid).Run();
     const std::string token = Engine::Crypto::Base64UrlEncode(Engine::Crypto::RandomBytes(kTokenBytes));
-    Sqlite::Statement store(call.db, "INSERT INTO tokens (token_hash, uid, created_at) VALUES (?, ?, ?)");
+    Db::Statement store(call.db, "INSERT INTO tokens (token_hash, uid, created_at) VALUES (?, ?, ?)");
     store.BindAll(TokenHash(token), uid, call.now).Run();
     return Reply::Success(Json{{"token", token}});
 }
 
 Reply Info(const Call& call) {
     TouchPlayDay(call, call.uid);
-    Sqlite::Statement query(call.db,
+    Db::Statement query(call.db,
                             "SELECT account_type, nick_name, avatar, first_login, play_days FROM accounts WHERE uid = ?");
     query.BindAll(call.uid).Step();
     Json userInfo = {
@@ -96,9 +105,9 @@ Reply Info(const Call& call) {
     });
 }
 
-std::optional<std::int64_t> FindTokenOwner(Sqlite::Connection& db, std::string_view token, std::int64_t issuedAfter) {
+std::optional<std::int64_t> FindTokenOwner(Db::Connection& db, std::string_view token, std::int64_t issuedAfter) {
     if (token.empty()) return std::nullopt;
-    Sqlite::Statement query(db, "SELECT uid FROM tokens WHERE token_hash = ? AND created_at > ?");
+    Db::Statement query(db, "SELECT uid FROM tokens WHERE token_hash = ? AND created_at > ?");
     return query.BindAll(TokenHash(token), issuedAfter).OptionalInt();
 }
 

@@ -16,7 +16,7 @@ Reply Login(const Call& call);
 Reply Info(const Call& call);
 
 // The account a live token belongs to: one issued after `issuedAfter` and not revoked.
-std::optional<std::int64_t> FindTokenOwner(Sqlite::Connection& db, std::string_view token, std::int64_t issuedAfter);
+std::optional<std::int64_t> FindTokenOwner(Db::Connection& db, std::string_view token, std::int64_t issuedAfter);
 
 // Whether a device id may name an account: 1 to 128 characters, no control characters (the
 // admin's listings print it).

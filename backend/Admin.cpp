@@ -9,8 +9,8 @@
 namespace Star::Backend::Admin {
 namespace {
 
-bool AccountExists(Sqlite::Connection& db, std::int64_t uid) {
-    Sqlite::Statement query(db, "SELECT 1 FROM accounts WHERE uid = ?");
+bool AccountExists(Db::Connection& db, std::int64_t uid) {
+    Db::Statement query(db, "SELECT 1 FROM accounts WHERE uid = ?");
     return query.BindAll(uid).OptionalInt().has_value();
 }
 
@@ -77,8 +77,8 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
-void ListAccounts(Sqlite::Connection& db, std::ostream& out) {
-    Sqlite::Statement query(db,
+void ListAccounts(Db::Connection& db, std::ostream& out) {
+    Db::Statement query(db,
                             "SELECT uid, device_id, account_type, nick_name, cash, play_days, first_login, flagged_at "
                             "FROM accounts ORDER BY uid");
     out << "uid\tdevice_id\taccount_type\tnick_name\tcash\tplay_days\tfirst_login\tabnormal\n";
@@ -89,9 +89,9 @@ void ListAccounts(Sqlite::Connection& db, std::ostream& out) {
     }
 }
 
-bool ShowLedger(Sqlite::Connection& db, std::int64_t uid, std::ostream& out) {
+bool ShowLedger(Db::Connection& db, std::int64_t uid, std::ostream& out) {
     if (!AccountExists(db, uid)) return false;
-    Sqlite::Statement query(db, "SELECT at, delta, reason, balance FROM ledger WHERE uid = ? ORDER BY id");
+    Db::Statement query(db, "SELECT at, delta, reason, balance FROM ledger WHERE uid = ? ORDER BY id");
     query.BindAll(uid);
     out << "time (UTC)\tdelta\treason\tbalance\n";
     while (query.Step()) {
@@ -100,29 +100,26 @@ bool ShowLedger(Sqlite::Connection& db, std::int64_t uid, std::ostream& out) {
     return true;
 }
 
-bool SetRank(Sqlite::Connection& db, std::int64_t uid, std::int64_t day, std::int64_t ranking, std::int64_t rewardCash) {
+bool SetRank(Db::Connection& db, std::int64_t uid, std::int64_t day, std::int64_t ranking, std::int64_t rewardCash) {
     if (!AccountExists(db, uid)) return false;
-    Sqlite::Transaction transaction(db);
+    Db::Transaction transaction(db);
     Rank::SetPrize(db, uid, day, ranking, rewardCash);
     transaction.Commit();
     return true;
 }
 
-int ResetDay(Sqlite::Connection& db, std::int64_t day, std::optional<std::int64_t> uid) {
-    Sqlite::Transaction transaction(db);
-    Sqlite::Statement reset(db, "DELETE FROM daily_usage WHERE day = ?1 AND (?2 IS NULL OR uid = ?2)");
-    reset.Bind(1, day);
-    if (uid) reset.Bind(2, *uid);
-    else reset.BindNull(2);
-    reset.Run();
+int ResetDay(Db::Connection& db, std::int64_t day, std::optional<std::int64_t> uid) {
+    Db::Transaction transaction(db);
+    if (uid) Db::Statement(db, "DELETE FROM daily_usage WHERE day = ? AND uid = ?").BindAll(day, *uid).Run();
+    else Db::Statement(db, "DELETE FROM daily_usage WHERE day = ?").BindAll(day).Run();
     const int touched = db.Changes();
     transaction.Commit();
     return touched;
 }
 
-bool Unflag(Sqlite::Connection& db, std::int64_t uid) {
+bool Unflag(Db::Connection& db, std::int64_t uid) {
     if (!AccountExists(db, uid)) return false;
-    Sqlite::Statement unflag(db, "UPDATE accounts SET flagged_at = NULL WHERE uid = ?");
+    Db::Statement unflag(db, "UPDATE accounts SET flagged_at = NULL WHERE uid = ?");
     unflag.BindAll(uid).Run();
     return true;
 }

@@ -6,20 +6,20 @@
 #include <ostream>
 #include <string>
 
-#include "backend/Sqlite.h"
+#include "backend/Db.h"
 
 namespace Star::Backend::Admin {
 
-void ListAccounts(Sqlite::Connection& db, std::ostream& out);
+void ListAccounts(Db::Connection& db, std::ostream& out);
 // Every change of the account's balance, oldest first. False when there is no such account.
-bool ShowLedger(Sqlite::Connection& db, std::int64_t uid, std::ostream& out);
+bool ShowLedger(Db::Connection& db, std::int64_t uid, std::ostream& out);
 // Sets an account's place and prize in a day's rank, undrawn: the game offers it on the next day.
-bool SetRank(Sqlite::Connection& db, std::int64_t uid, std::int64_t day, std::int64_t ranking, std::int64_t rewardCash);
+bool SetRank(Db::Connection& db, std::int64_t uid, std::int64_t day, std::int64_t ranking, std::int64_t rewardCash);
 // Clears a day's cash granted, withdrawals counted and fans gained (of one account or of all),
 // so that day's caps and rank start over. Answers the number of accounts touched.
-int ResetDay(Sqlite::Connection& db, std::int64_t day, std::optional<std::int64_t> uid);
+int ResetDay(Db::Connection& db, std::int64_t day, std::optional<std::int64_t> uid);
 // Lifts the abnormal-behaviour mark. False when there is no such account.
-bool Unflag(Sqlite::Connection& db, std::int64_t uid);
+bool Unflag(Db::Connection& db, std::int64_t uid);
 
 // A text a client chose (a device id, a nick name) as it may be printed on a terminal: control
 // characters, the marks that reorder a line's text, backslashes and malformed UTF-8 bytes come

@@ -7,7 +7,7 @@
 
 #include "backend/Config.h"
 #include "backend/Protocol.h"
-#include "backend/Sqlite.h"
+#include "backend/Db.h"
 
 namespace Star::Backend {
 
@@ -23,7 +23,7 @@ constexpr std::int64_t DayOf(std::int64_t unixSeconds) {
 struct NeedsWriter {};
 
 struct Call {
-    Sqlite::Connection& db;
+    Db::Connection& db;
     const BackendConfig& config;
     std::int64_t now = 0;  // Unix seconds
     std::int64_t uid = 0;  // the token's account; 0 on paths without a token

@@ -58,17 +58,18 @@ void AddAdminCommands(CLI::App& app, const std::function<BackendConfig()>& resol
 
     // A command opens the database directly (it works while the service runs, thanks to WAL)
     // and runs its body with it and the clock's reading once parsing has finished.
-    using Body = std::function<int(Sqlite::Connection&, std::int64_t now)>;
+    using Body = std::function<int(Db::Connection&, std::int64_t now)>;
     auto add = [admin, resolve, &command](const char* name, const char* help, Body body) {
         CLI::App* sub = admin->add_subcommand(name, help);
         sub->fallthrough();
         sub->callback([resolve, &command, body] {
             command = [resolve, body] {
                 const BackendConfig config = resolve();
-                std::filesystem::create_directories(config.dataDir);
-                Sqlite::Connection db(DatabasePath(config), config.busyTimeoutMs);
-                MigrateSchema(db);
-                return body(db, SystemClock()());
+                const Db::Location location = DatabaseLocation(config);
+                if (location.dialect == Db::Dialect::Sqlite) std::filesystem::create_directories(std::filesystem::path(location.target).parent_path());
+                const auto db = Db::Open(location, config.busyTimeoutMs);
+                MigrateSchema(*db);
+                return body(*db, SystemClock()());
             };
         });
         return sub;
@@ -85,17 +86,17 @@ void AddAdminCommands(CLI::App& app, const std::function<BackendConfig()>& resol
         return number;
     };
 
-    add("list-accounts", "List every account", [&out](Sqlite::Connection& db, std::int64_t) {
+    add("list-accounts", "List every account", [&out](Db::Connection& db, std::int64_t) {
         Admin::ListAccounts(db, out);
         return 0;
     });
 
-    add("ledger", "Show an account's cash ledger", [&out, &a, noAccount](Sqlite::Connection& db, std::int64_t) {
+    add("ledger", "Show an account's cash ledger", [&out, &a, noAccount](Db::Connection& db, std::int64_t) {
         return Admin::ShowLedger(db, a.uid, out) ? 0 : noAccount();
     })->add_option("uid", a.uid, "Account id")->required();
 
     CLI::App* setRank = add("set-rank", "Set an account's place and prize in a day's rank (default yesterday)",
-                            [&out, &a, noAccount, day](Sqlite::Connection& db, std::int64_t now) {
+                            [&out, &a, noAccount, day](Db::Connection& db, std::int64_t now) {
                                 const auto rankDay = day(now, "yesterday");
                                 if (!rankDay) return 1;
                                 if (!Admin::SetRank(db, a.uid, *rankDay, a.ranking, a.reward)) return noAccount();
@@ -108,7 +109,7 @@ void AddAdminCommands(CLI::App& app, const std::function<BackendConfig()>& resol
     setRank->add_option("--day", a.day, "The rank's day");
 
     CLI::App* resetDay = add("reset-day", "Clear a day's cash granted, withdrawals and fans",
-                             [&out, &a, day](Sqlite::Connection& db, std::int64_t now) {
+                             [&out, &a, day](Db::Connection& db, std::int64_t now) {
                                  const auto resetDay = day(now, "today");
                                  if (!resetDay) return 1;
                                  if (!a.allAccounts && a.uid == 0) {
@@ -123,7 +124,7 @@ void AddAdminCommands(CLI::App& app, const std::function<BackendConfig()>& resol
     resetDay->add_flag("--all", a.allAccounts, "Every account");
     resetDay->add_option("--day", a.day, "The day (default today)");
 
-    add("unflag", "Lift an account's abnormal-behaviour mark", [&out, &a, noAccount](Sqlite::Connection& db, std::int64_t) {
+    add("unflag", "Lift an account's abnormal-behaviour mark", [&out, &a, noAccount](Db::Connection& db, std::int64_t) {
         if (!Admin::Unflag(db, a.uid)) return noAccount();
         out << "account " << a.uid << " is no longer marked abnormal\n";
         return 0;
@@ -142,7 +143,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     Flags flags(app);
     flags.Add("--bind", &BackendConfig::bind, "Address to listen on");
     flags.Add("--port", &BackendConfig::port, "Port (0 picks a free one)");
-    flags.Add("--data-dir", &BackendConfig::dataDir, "Folder of the database");
+    flags.Add("--data-dir", &BackendConfig::dataDir, "Folder of the SQLite database (without --database)");
+    flags.Add("--database", &BackendConfig::database, "sqlite:PATH or postgresql://... (default: the SQLite file in the data folder)");
     flags.Add("--aes-key", &BackendConfig::aesKey, "AES-256 key (32 characters)");
     flags.Add("--sign-key", &BackendConfig::signKey, "Signature key");
     flags.Add("--dev,!--no-dev", &BackendConfig::dev, "Development mode: simulated rivals, simulator WeChat codes");
@@ -150,6 +152,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     flags.Add("--tls-key", &BackendConfig::tlsKey, "Private key (PEM)");
     flags.Add("--io-threads", &BackendConfig::ioThreads, "Network threads");
     flags.Add("--db-workers", &BackendConfig::dbWorkers, "Database worker threads");
+    flags.Add("--writer-connections", &BackendConfig::writerConnections, "PostgreSQL: connections that write at once");
     flags.Add("--add-cash-cap", &BackendConfig::addCashPerRequestCap, "Most fen one add-cash grant may carry");
     flags.Add("--add-cash-daily-cap", &BackendConfig::addCashDailyCap, "Most fen granted per account and day");
     flags.Add("--add-cash-per-minute", &BackendConfig::addCashGrantsPerMinute, "Most grants per account and minute");

@@ -104,10 +104,12 @@ BackendConfig LoadConfigFile(const std::string& path, BackendConfig config) {
     reader.Read("io_threads", config.ioThreads);
     reader.Read("db_workers", config.dbWorkers);
     reader.Read("max_connections", config.maxConnections);
+    reader.Read("writer_connections", config.writerConnections);
     reader.Read("header_timeout_seconds", config.headerTimeoutSeconds);
     reader.Read("idle_timeout_seconds", config.idleTimeoutSeconds);
     reader.Read("token_lifetime_seconds", config.tokenLifetimeSeconds);
     reader.Read("data_dir", config.dataDir);
+    reader.Read("database", config.database);
     reader.Read("busy_timeout_ms", config.busyTimeoutMs);
     reader.Read("aes_key", config.aesKey);
     reader.Read("sign_key", config.signKey);
@@ -150,8 +152,11 @@ void ValidateConfig(const BackendConfig& config) {
             "the add-cash caps must be positive");
     require(config.fansPerPushCap > 0 && config.dailyFansCap > 0, "the fans caps must be positive");
     require(config.maxConnections >= 1, "max_connections must be at least 1");
+    require(config.writerConnections >= 1, "writer_connections must be at least 1");
     require(config.headerTimeoutSeconds >= 1 && config.idleTimeoutSeconds >= 1, "the connection time-outs must be at least 1 s");
     require(config.tokenLifetimeSeconds >= 1, "the token lifetime must be positive");
+    require(config.database.empty() || Db::ParseLocation(config.database).has_value(),
+            "the database must be \"sqlite:PATH\" or \"postgresql://...\"");
     require(config.withdrawDailyCount >= 0, "the daily withdrawal limit cannot be negative");
     std::set<int> skus;
     for (const auto& option : config.withdrawOptions) {
@@ -164,6 +169,13 @@ void ValidateConfig(const BackendConfig& config) {
 
 std::string DatabasePath(const BackendConfig& config) {
     return (std::filesystem::path(config.dataDir) / "star-backend.sqlite3").string();
+}
+
+Db::Location DatabaseLocation(const BackendConfig& config) {
+    if (config.database.empty()) return Db::Location{Db::Dialect::Sqlite, DatabasePath(config)};
+    auto location = Db::ParseLocation(config.database);
+    if (!location) throw ConfigError("the database must be \"sqlite:PATH\" or \"postgresql://...\"");
+    return *location;
 }
 
 } // namespace Star::Backend

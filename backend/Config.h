@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/Db.h"
+
 namespace Star::Backend {
 
 // A withdrawal option as the cash-out page lists it. Type 1 is the new-player option (once per
@@ -24,13 +26,17 @@ struct BackendConfig {
     std::string tlsKey;
     int ioThreads = 2;
     int dbWorkers = 4;
+    // PostgreSQL: connections that write at once, each request in its own transaction (the
+    // database merges the syncs of commits that meet).
+    int writerConnections = 32;
     // Open connections beyond this are answered 503 and closed.
     int maxConnections = 1024;
     // A request's header must arrive within this; a kept-alive connection may idle this long.
     int headerTimeoutSeconds = 15;
     int idleTimeoutSeconds = 120;
 
-    // Storage
+    // Storage: "sqlite:PATH" or "postgresql://…"; empty is the SQLite file under dataDir.
+    std::string database;
     std::string dataDir = "data";
     int busyTimeoutMs = 5000;
 
@@ -79,7 +85,10 @@ BackendConfig LoadConfigFile(const std::string& path, BackendConfig base = {});
 // Checks the settings as a whole (keys present and of the right length, sane numbers).
 void ValidateConfig(const BackendConfig& config);
 
-// The file holding the service's database under its data folder.
+// The file holding the service's SQLite database under its data folder.
 std::string DatabasePath(const BackendConfig& config);
+// Where the service's data lives: `database`, or the SQLite file under the data folder.
+// Throws ConfigError for a URL of neither kind.
+Db::Location DatabaseLocation(const BackendConfig& config);
 
 } // namespace Star::Backend

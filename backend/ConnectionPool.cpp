@@ -2,8 +2,8 @@
 
 namespace Star::Backend {
 
-ConnectionPool::ConnectionPool(const std::string& path, int busyTimeoutMs, int size, Sqlite::Connection::Access access) {
-    for (int i = 0; i < size; ++i) idle_.push_back(std::make_unique<Sqlite::Connection>(path, busyTimeoutMs, access));
+ConnectionPool::ConnectionPool(const Db::Location& location, int busyTimeoutMs, int size, Db::Connection::Access access) {
+    for (int i = 0; i < size; ++i) idle_.push_back(Db::Open(location, busyTimeoutMs, access));
 }
 
 ConnectionPool::Lease ConnectionPool::Acquire() {
@@ -11,10 +11,12 @@ ConnectionPool::Lease ConnectionPool::Acquire() {
     returned_.wait(lock, [this] { return !idle_.empty(); });
     auto connection = std::move(idle_.back());
     idle_.pop_back();
+    lock.unlock();
+    connection->Healthy();
     return Lease(*this, std::move(connection));
 }
 
-void ConnectionPool::Return(std::unique_ptr<Sqlite::Connection> connection) {
+void ConnectionPool::Return(std::unique_ptr<Db::Connection> connection) {
     {
         std::lock_guard lock(mutex_);
         idle_.push_back(std::move(connection));

@@ -6,38 +6,39 @@
 #include <string>
 #include <vector>
 
-#include "backend/Sqlite.h"
+#include "backend/Db.h"
 
 namespace Star::Backend {
 
 class ConnectionPool {
 public:
-    ConnectionPool(const std::string& path, int busyTimeoutMs, int size,
-                   Sqlite::Connection::Access access = Sqlite::Connection::Access::ReadWrite);
+    ConnectionPool(const Db::Location& location, int busyTimeoutMs, int size,
+                   Db::Connection::Access access = Db::Connection::Access::ReadWrite);
 
     class Lease {
     public:
-        Lease(ConnectionPool& pool, std::unique_ptr<Sqlite::Connection> connection)
+        Lease(ConnectionPool& pool, std::unique_ptr<Db::Connection> connection)
             : pool_(pool), connection_(std::move(connection)) {}
         ~Lease() { pool_.Return(std::move(connection_)); }
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
-        Sqlite::Connection& operator*() const { return *connection_; }
+        Db::Connection& operator*() const { return *connection_; }
 
     private:
         ConnectionPool& pool_;
-        std::unique_ptr<Sqlite::Connection> connection_;
+        std::unique_ptr<Db::Connection> connection_;
     };
 
-    // Waits while every connection is out.
+    // Waits while every connection is out. A connection that was lost connects again first (a
+    // failure then reaches the request as Unavailable).
     Lease Acquire();
 
 private:
-    void Return(std::unique_ptr<Sqlite::Connection> connection);
+    void Return(std::unique_ptr<Db::Connection> connection);
 
     std::mutex mutex_;
     std::condition_variable returned_;
-    std::vector<std::unique_ptr<Sqlite::Connection>> idle_;
+    std::vector<std::unique_ptr<Db::Connection>> idle_;
 };
 
 } // namespace Star::Backend

@@ -4,12 +4,8 @@
 
 namespace Star::Backend {
 
-Reply FailedReply(const Sqlite::Error& error) {
-    return error.IsBusy() ? Reply::Refuse(Code::Busy, "the service is busy, try again") : Reply::Refuse(Code::Internal, "internal error");
-}
-
-GroupWriter::GroupWriter(const std::string& path, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch)
-    : db_(path, busyTimeoutMs), maxBatch_(maxBatch), dispatch_(std::move(dispatch)), thread_([this] { Loop(); }) {}
+GroupWriter::GroupWriter(const Db::Location& location, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch)
+    : db_(Db::Open(location, busyTimeoutMs)), maxBatch_(maxBatch), dispatch_(std::move(dispatch)), thread_([this] { Loop(); }) {}
 
 GroupWriter::~GroupWriter() {
     {
@@ -59,14 +55,14 @@ void GroupWriter::Loop() {
 
 void GroupWriter::RunBatch(std::deque<Item>& batch) {
     try {
-        Sqlite::Transaction transaction(db_);
+        Db::Transaction transaction(*db_);
         for (Item& item : batch) {
-            if (!RunItem(item)) throw Sqlite::Error(0, "the batch's transaction ended early");
+            if (!RunItem(item)) throw Db::Error(Db::Error::Kind::Other, "the batch's transaction ended early");
         }
         transaction.Commit();
         commits_ += 1;
         written_ += batch.size();
-    } catch (const Sqlite::Error& error) {
+    } catch (const Db::Error& error) {
         // Nothing of this batch reached the disk: every request of it fails, none is acknowledged.
         Engine::Debug::LogErrorFormat("a batch of {0} writes failed: {1}", batch.size(), error.what());
         for (Item& item : batch) item.reply = FailedReply(error);
@@ -74,12 +70,12 @@ void GroupWriter::RunBatch(std::deque<Item>& batch) {
 }
 
 bool GroupWriter::RunItem(Item& item) {
-    Sqlite::Statement(db_, "SAVEPOINT request").Run();
+    Db::Statement(*db_, "SAVEPOINT request").Run();
     try {
-        item.reply = item.work(db_);
-        Sqlite::Statement(db_, "RELEASE request").Run();
+        item.reply = item.work(*db_);
+        Db::Statement(*db_, "RELEASE request").Run();
         return true;
-    } catch (const Sqlite::Error& error) {
+    } catch (const Db::Error& error) {
         Engine::Debug::LogErrorFormat("a write failed: {0}", error.what());
         item.reply = FailedReply(error);
     } catch (const std::exception& error) {
@@ -87,9 +83,9 @@ bool GroupWriter::RunItem(Item& item) {
         item.reply = Reply::Refuse(Code::Internal, "internal error");
     }
     // Some failures (a full disk, an I/O error) end the whole transaction; then the batch is lost.
-    if (!db_.InTransaction()) return false;
-    Sqlite::Statement(db_, "ROLLBACK TO request").Run();
-    Sqlite::Statement(db_, "RELEASE request").Run();
+    if (!db_->InTransaction()) return false;
+    Db::Statement(*db_, "ROLLBACK TO request").Run();
+    Db::Statement(*db_, "RELEASE request").Run();
     return true;
 }
 

@@ -13,34 +13,29 @@
 #include <string>
 #include <thread>
 
-#include "backend/Protocol.h"
-#include "backend/Sqlite.h"
+#include "backend/Writer.h"
 
 namespace Star::Backend {
 
-class GroupWriter {
+class GroupWriter final : public Writer {
 public:
-    // Runs inside the batch's transaction; throws to be rolled back.
-    using Work = std::function<Reply(Sqlite::Connection&)>;
-    // Hears the answer after the commit (or the failure) of the batch.
-    using Done = std::function<void(Reply)>;
     // Runs a batch's answers elsewhere, so that the writer goes straight on to the next batch.
     using Dispatch = std::function<void(std::function<void()>)>;
 
-    GroupWriter(const std::string& path, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch);
+    GroupWriter(const Db::Location& location, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch);
     // Finishes what is queued, then stops.
-    ~GroupWriter();
+    ~GroupWriter() override;
     GroupWriter(const GroupWriter&) = delete;
     GroupWriter& operator=(const GroupWriter&) = delete;
 
-    void Submit(Work work, Done done);
+    void Submit(Work work, Done done) override;
 
     // Requests waiting for the next batch; requests not yet answered (waiting or being written);
     // the commits and requests written so far.
     std::size_t Queued() const;
-    std::size_t Pending() const { return pending_.load(); }
-    std::size_t Commits() const { return commits_.load(); }
-    std::size_t Written() const { return written_.load(); }
+    std::size_t Pending() const override { return pending_.load(); }
+    std::size_t Commits() const override { return commits_.load(); }
+    std::size_t Written() const override { return written_.load(); }
 
 private:
     struct Item {
@@ -54,7 +49,7 @@ private:
     // Runs one request in its savepoint; false when the transaction itself was lost.
     bool RunItem(Item& item);
 
-    Sqlite::Connection db_;
+    std::unique_ptr<Db::Connection> db_;
     const std::size_t maxBatch_;
     Dispatch dispatch_;
     std::atomic<std::size_t> pending_{0};
@@ -66,8 +61,5 @@ private:
     bool stopping_ = false;
     std::thread thread_;
 };
-
-// The answer of a request whose database work failed: busy (try again) or internal.
-Reply FailedReply(const Sqlite::Error& error);
 
 } // namespace Star::Backend

@@ -31,14 +31,14 @@ struct Entry {
 };
 
 std::int64_t FansOf(const Call& call, std::int64_t uid, std::int64_t day) {
-    Sqlite::Statement query(call.db, "SELECT fans FROM daily_usage WHERE uid = ? AND day = ?");
+    Db::Statement query(call.db, "SELECT fans FROM daily_usage WHERE uid = ? AND day = ?");
     return query.BindAll(uid, day).OptionalInt().value_or(0);
 }
 
 // 1-based place on a day's list, using the list's order: more fans first; ties go to players
 // before rivals and to the smaller uid.
 std::int64_t PlaceOf(const Call& call, std::int64_t uid, std::int64_t day, std::int64_t fans, std::int64_t at) {
-    Sqlite::Statement ahead(call.db,
+    Db::Statement ahead(call.db,
                             "SELECT COUNT(*) FROM daily_usage WHERE day = ?1 AND fans > 0 "
                             "AND (fans > ?2 OR (fans = ?2 AND uid < ?3))");
     std::int64_t place = 1 + ahead.BindAll(day, fans, uid).OptionalInt().value_or(0);
@@ -59,7 +59,7 @@ struct Settled {
 // Yesterday is over, so its places no longer move: the first look fixes the caller's result.
 Settled SettleYesterday(const Call& call) {
     const std::int64_t day = call.Today() - 1;
-    Sqlite::Statement query(call.db, "SELECT ranking, reward_cash, drawn_at IS NOT NULL FROM rank_rewards WHERE uid = ? AND day = ?");
+    Db::Statement query(call.db, "SELECT ranking, reward_cash, drawn_at IS NOT NULL FROM rank_rewards WHERE uid = ? AND day = ?");
     if (query.BindAll(call.uid, day).Step()) return {{query.Int(0), query.Int(1)}, query.Int(2) != 0};
 
     call.RequireWriter();  // the first look writes the result down
@@ -93,8 +93,8 @@ Prize YesterdayPrize(const Call& call) {
     return settled.drawn ? Prize{} : settled.prize;
 }
 
-void SetPrize(Sqlite::Connection& db, std::int64_t uid, std::int64_t day, std::int64_t ranking, std::int64_t rewardCash) {
-    Sqlite::Statement upsert(db,
+void SetPrize(Db::Connection& db, std::int64_t uid, std::int64_t day, std::int64_t ranking, std::int64_t rewardCash) {
+    Db::Statement upsert(db,
                              "INSERT INTO rank_rewards (uid, day, ranking, reward_cash) VALUES (?1, ?2, ?3, ?4) "
                              "ON CONFLICT (uid, day) DO UPDATE SET ranking = ?3, reward_cash = ?4, drawn_at = NULL");
     upsert.BindAll(uid, day, ranking, rewardCash).Run();
@@ -114,9 +114,9 @@ Reply PushData(const Call& call) {
                                         *fans, call.config.dailyFansCap);
         return Reply::Refuse(Code::FansOverDailyCap, "today's fans are above what play can produce");
     }
-    Sqlite::Statement add(call.db,
+    Db::Statement add(call.db,
                           "INSERT INTO daily_usage (uid, day, fans) VALUES (?1, ?2, ?3) "
-                          "ON CONFLICT (uid, day) DO UPDATE SET fans = fans + ?3");
+                          "ON CONFLICT (uid, day) DO UPDATE SET fans = daily_usage.fans + ?3");
     add.BindAll(call.uid, call.Today(), *fans).Run();
     return Reply::Success(Json{{"cash", Ledger::Balance(call.db, call.uid)}});
 }
@@ -124,7 +124,7 @@ Reply PushData(const Call& call) {
 Reply Today(const Call& call) {
     const std::int64_t day = call.Today();
     std::vector<Entry> entries;
-    Sqlite::Statement players(call.db,
+    Db::Statement players(call.db,
                               "SELECT a.nick_name, a.avatar, u.fans, u.uid FROM daily_usage u JOIN accounts a USING (uid) "
                               "WHERE u.day = ? AND u.fans > 0 ORDER BY u.fans DESC, u.uid ASC LIMIT ?");
     players.BindAll(day, call.config.rankListSize);
@@ -157,7 +157,7 @@ Reply DrawReward(const Call& call) {
     if (settled.drawn) return Reply::Refuse(Code::RankRewardAlreadyDrawn, "the rank prize was already drawn");
     const auto balance = Ledger::Change(call.db, call.uid, call.now, settled.prize.rewardCash, Ledger::kRankReward);
     if (!balance) return Reply::Refuse(Code::Internal, "the balance cannot take this prize");
-    Sqlite::Statement mark(call.db, "UPDATE rank_rewards SET drawn_at = ? WHERE uid = ? AND day = ?");
+    Db::Statement mark(call.db, "UPDATE rank_rewards SET drawn_at = ? WHERE uid = ? AND day = ?");
     mark.BindAll(call.now, call.uid, call.Today() - 1).Run();
     return Reply::Success(Json{{"cash", *balance}, {"reward_cash", settled.prize.rewardCash}});
 }

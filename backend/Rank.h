@@ -28,7 +28,7 @@ struct Prize {
 Prize YesterdayPrize(const Call& call);
 
 // Records a place and prize for an account and day (the admin's "set-rank"), undrawn.
-void SetPrize(Sqlite::Connection& db, std::int64_t uid, std::int64_t day, std::int64_t ranking, std::int64_t rewardCash);
+void SetPrize(Db::Connection& db, std::int64_t uid, std::int64_t day, std::int64_t ranking, std::int64_t rewardCash);
 
 // "/api/user/data/push": {"add_fans": n} adds to today's fans, up to the daily bound.
 Reply PushData(const Call& call);

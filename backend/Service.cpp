@@ -8,6 +8,7 @@
 
 #include "backend/Accounts.h"
 #include "backend/Cash.h"
+#include "backend/PooledWriter.h"
 #include "backend/Rank.h"
 #include "backend/Schema.h"
 #include "backend/StaticPages.h"
@@ -60,9 +61,9 @@ constexpr auto kRoutes = std::to_array<Route>({
 std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
 
 // The answer stored with a replay mark, as it was given.
-std::optional<Reply> StoredAnswer(Sqlite::Connection& db, const Route& route, const DecodedRequest& request) {
+std::optional<Reply> StoredAnswer(Db::Connection& db, const Route& route, const DecodedRequest& request) {
     // The key names one envelope; its t is part of the signature, so the pair finds it at once.
-    Sqlite::Statement seen(db, "SELECT path, code, message, data FROM seen_requests WHERE t = ? AND replay_key = ?");
+    Db::Statement seen(db, "SELECT path, code, message, data FROM seen_requests WHERE t = ? AND replay_key = ?");
     if (!seen.BindAll(request.t, request.replayKey).Step()) return std::nullopt;
     // A mark of another path (the same envelope posted elsewhere) or without an answer (a login,
     // or a mark from before answers were kept) is refused.
@@ -72,8 +73,8 @@ std::optional<Reply> StoredAnswer(Sqlite::Connection& db, const Route& route, co
     return reply;
 }
 
-void StoreAnswer(Sqlite::Connection& db, const Route& route, const DecodedRequest& request, const Reply& reply) {
-    Sqlite::Statement mark(db, "INSERT INTO seen_requests (replay_key, t, path, code, message, data) VALUES (?, ?, ?, ?, ?, ?)");
+void StoreAnswer(Db::Connection& db, const Route& route, const DecodedRequest& request, const Reply& reply) {
+    Db::Statement mark(db, "INSERT INTO seen_requests (replay_key, t, path, code, message, data) VALUES (?, ?, ?, ?, ?, ?)");
     mark.BindAll(request.replayKey, request.t, route.path);
     if (route.storesAnswer) {
         mark.Bind(4, static_cast<std::int64_t>(reply.code)).Bind(5, reply.message);
@@ -100,17 +101,20 @@ Service::Service(BackendConfig config, Clock clock)
       readWorkers_(static_cast<std::size_t>(std::max(1, config_.dbWorkers))),
       writeWorkers_(kWriteWorkers) {
     ValidateConfig(config_);
-    std::filesystem::create_directories(config_.dataDir);
-    const std::string path = DatabasePath(config_);
-    {
-        Sqlite::Connection db(path, config_.busyTimeoutMs);
-        MigrateSchema(db);
-    }
+    const Db::Location location = DatabaseLocation(config_);
+    if (location.dialect == Db::Dialect::Sqlite) std::filesystem::create_directories(std::filesystem::path(location.target).parent_path());
+    MigrateSchema(*Db::Open(location, config_.busyTimeoutMs));
+    Engine::Debug::LogFormat("database {0}", Db::Describe(location));
     // One reading connection for each worker of either kind: the write workers check tokens.
-    readers_ = std::make_unique<ConnectionPool>(path, config_.busyTimeoutMs, config_.dbWorkers + static_cast<int>(kWriteWorkers),
-                                                Sqlite::Connection::Access::ReadOnly);
-    writer_ = std::make_unique<GroupWriter>(path, config_.busyTimeoutMs, kMaxBatch,
-                                            [this](std::function<void()> answers) { boost::asio::post(writeWorkers_, std::move(answers)); });
+    readers_ = std::make_unique<ConnectionPool>(location, config_.busyTimeoutMs, config_.dbWorkers + static_cast<int>(kWriteWorkers),
+                                                Db::Connection::Access::ReadOnly);
+    if (location.dialect == Db::Dialect::Postgres) {
+        writer_ = std::make_unique<PooledWriter>(location, config_.busyTimeoutMs, config_.writerConnections);
+    } else {
+        writer_ = std::make_unique<GroupWriter>(location, config_.busyTimeoutMs, kMaxBatch, [this](std::function<void()> answers) {
+            boost::asio::post(writeWorkers_, std::move(answers));
+        });
+    }
 }
 
 Service::~Service() {
@@ -247,11 +251,11 @@ void Service::Answered(const Route& route, std::int64_t uid, const Reply& reply,
 Reply Service::Read(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid) {
     try {
         auto lease = readers_->Acquire();
-        Sqlite::Transaction transaction(*lease, Sqlite::Transaction::Mode::Read);
+        Db::Transaction transaction(*lease, Db::Connection::Mode::Read);
         Reply reply = route.handler(Call{*lease, config_, now, uid, request.params, true});
         transaction.Commit();
         return reply;
-    } catch (const Sqlite::Error& error) {
+    } catch (const Db::Error& error) {
         Engine::Debug::LogErrorFormat("{0} failed: {1}", route.path, error.what());
         return FailedReply(error);
     }
@@ -259,13 +263,15 @@ Reply Service::Read(const Route& route, const DecodedRequest& request, std::int6
 
 void Service::Write(const Route& route, std::shared_ptr<const DecodedRequest> request, std::int64_t now, std::int64_t uid,
                     Respond respond) {
-    writer_->Submit([this, &route, request, now, uid](Sqlite::Connection& db) { return Change(route, *request, now, uid, db); },
+    writer_->Submit([this, &route, request, now, uid](Db::Connection& db) { return Change(route, *request, now, uid, db); },
                     [this, &route, uid, respond = std::move(respond)](Reply reply) { Answered(route, uid, reply, respond); });
 }
 
 // Runs on the writer, inside the batch's transaction.
-Reply Service::Change(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid, Sqlite::Connection& db) {
+Reply Service::Change(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid, Db::Connection& db) {
     const auto run = [&] { return route.handler(Call{db, config_, now, uid, request.params, false}); };
+    // An account's requests take turns, whichever instance of the service runs them.
+    if (uid != 0) db.LockAccount(uid);
     if (route.effect != Effect::Changes) return run();
     if (auto stored = StoredAnswer(db, route, request)) {
         Engine::Debug::LogFormat("{0} repeated: the first answer again (code {1})", route.path, static_cast<int>(stored->code));
@@ -279,12 +285,12 @@ Reply Service::Change(const Route& route, const DecodedRequest& request, std::in
 
 // A mark older than the window can never match again: such a body is refused as stale first.
 // Expired tokens go at the same time.
-void Service::Purge(Sqlite::Connection& db, std::int64_t now) {
+void Service::Purge(Db::Connection& db, std::int64_t now) {
     std::int64_t due = nextPurge_.load();
     if (now < due || !nextPurge_.compare_exchange_strong(due, now + kPurgeEverySeconds)) return;
-    Sqlite::Statement marks(db, "DELETE FROM seen_requests WHERE t < ?");
+    Db::Statement marks(db, "DELETE FROM seen_requests WHERE t < ?");
     marks.BindAll(now - config_.timeWindowSeconds).Run();
-    Sqlite::Statement tokens(db, "DELETE FROM tokens WHERE created_at <= ?");
+    Db::Statement tokens(db, "DELETE FROM tokens WHERE created_at <= ?");
     tokens.BindAll(now - config_.tokenLifetimeSeconds).Run();
 }
 

@@ -18,6 +18,7 @@
 #include "backend/ConnectionPool.h"
 #include "backend/Envelope.h"
 #include "backend/GroupWriter.h"
+#include "backend/Writer.h"
 
 namespace Star::Backend {
 
@@ -50,7 +51,7 @@ public:
     HttpAnswer Handle(std::string_view method, std::string_view target, std::string_view body);
 
     const BackendConfig& Config() const { return config_; }
-    const GroupWriter& Writer() const { return *writer_; }
+    const Backend::Writer& Writer() const { return *writer_; }
 
 private:
     const Route* FindRoute(std::string_view target) const;
@@ -60,8 +61,8 @@ private:
     void Answered(const Route& route, std::int64_t uid, const Reply& reply, const Respond& respond) const;
     Reply Read(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid);
     void Write(const Route& route, std::shared_ptr<const DecodedRequest> request, std::int64_t now, std::int64_t uid, Respond respond);
-    Reply Change(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid, Sqlite::Connection& db);
-    void Purge(Sqlite::Connection& db, std::int64_t now);
+    Reply Change(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid, Db::Connection& db);
+    void Purge(Db::Connection& db, std::int64_t now);
     HttpAnswer Encoded(const Reply& reply, int status = 200) const;
     // Counts the requests under way, so that the service never stops under one.
     Respond Tracked(Respond respond);
@@ -70,7 +71,7 @@ private:
     ProtocolKeys keys_;
     Clock clock_;
     std::unique_ptr<ConnectionPool> readers_;
-    std::unique_ptr<GroupWriter> writer_;
+    std::unique_ptr<Backend::Writer> writer_;
     // Requests for paths that read are decoded and answered on workers of their own, so that
     // they never queue behind a burst of writes being decoded or answered.
     boost::asio::thread_pool readWorkers_;

@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <tuple>
-
 namespace Star::Backend::Sqlite {
 namespace {
 
@@ -11,23 +9,64 @@ namespace {
     std::string message(what);
     message += ": ";
     message += db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    throw Error(code, message);
+    throw Db::Error(IsBusyCode(code) ? Db::Error::Kind::Busy : Db::Error::Kind::Other, message);
 }
+
+class SqliteCursor final : public Db::Cursor {
+public:
+    SqliteCursor(sqlite3* db, std::string_view sql) : db_(db) {
+        const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+        if (rc != SQLITE_OK) Throw(db, rc, "prepare");
+    }
+    ~SqliteCursor() override { sqlite3_finalize(stmt_); }
+
+    void Bind(int index, std::int64_t value) override { Check(sqlite3_bind_int64(stmt_, index, value)); }
+    void Bind(int index, std::string_view text) override {
+        Check(sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    }
+    void BindNull(int index) override { Check(sqlite3_bind_null(stmt_, index)); }
+
+    bool Step() override {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        Throw(db_, rc, "statement");
+    }
+
+    std::int64_t Int(int column) const override { return sqlite3_column_int64(stmt_, column); }
+    std::string Text(int column) const override {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+    }
+    bool IsNull(int column) const override { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    void Reset() override {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
+private:
+    void Check(int rc) const {
+        if (rc != SQLITE_OK) Throw(db_, rc, "statement");
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
 
 } // namespace
 
-bool Error::IsBusy() const {
-    const int primary = code_ & 0xff;
+bool IsBusyCode(int code) {
+    const int primary = code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-Connection::Connection(const std::string& path, int busyTimeoutMs, Access access) {
+SqliteConnection::SqliteConnection(const std::string& path, int busyTimeoutMs, Access access) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr); rc != SQLITE_OK) {
         std::string message = "cannot open database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw Error(rc, message);
+        throw Db::Error(Db::Error::Kind::Other, message);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
@@ -37,112 +76,27 @@ Connection::Connection(const std::string& path, int busyTimeoutMs, Access access
     if (access == Access::ReadOnly) Execute("PRAGMA query_only=ON;");
 }
 
-Connection::~Connection() {
-    for (auto& [sql, statements] : cache_) {
-        for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
-    }
+SqliteConnection::~SqliteConnection() {
+    // Cached statements go before the handle; sqlite3_close_v2 also waits for any left.
     sqlite3_close_v2(db_);
 }
 
-bool Connection::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
-
-std::pair<sqlite3_stmt*, Connection::Idle*> Connection::Take(std::string_view sql) {
-    auto it = cache_.find(sql);
-    if (it == cache_.end()) it = cache_.emplace(std::string(sql), Idle{}).first;
-    Idle& idle = it->second;
-    if (!idle.empty()) {
-        sqlite3_stmt* stmt = idle.back();
-        idle.pop_back();
-        return {stmt, &idle};
-    }
-    sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-    if (rc != SQLITE_OK) Throw(db_, rc, "prepare");
-    return {stmt, &idle};
-}
-
-void Connection::Execute(std::string_view sql) {
+void SqliteConnection::Execute(std::string_view sql) {
     const std::string text(sql);
     char* error = nullptr;
     if (const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error); rc != SQLITE_OK) {
         std::string message = error ? error : sqlite3_errstr(rc);
         sqlite3_free(error);
-        throw Error(rc, message);
+        throw Db::Error(IsBusyCode(rc) ? Db::Error::Kind::Busy : Db::Error::Kind::Other, message);
     }
 }
 
-std::int64_t Connection::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+int SqliteConnection::Changes() const { return sqlite3_changes(db_); }
 
-int Connection::Changes() const { return sqlite3_changes(db_); }
+bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
-Statement::Statement(Connection& db, std::string_view sql) : db_(db) { std::tie(stmt_, idle_) = db.Take(sql); }
+void SqliteConnection::Begin(Mode mode) { Execute(mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN"); }
 
-Statement::~Statement() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-    idle_->push_back(stmt_);
-}
-
-void Statement::Fail(int code) const { Throw(db_.Handle(), code, "statement"); }
-
-Statement& Statement::Bind(int index, std::int64_t value) {
-    if (const int rc = sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK) Fail(rc);
-    return *this;
-}
-
-Statement& Statement::Bind(int index, std::string_view text) {
-    const int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    if (rc != SQLITE_OK) Fail(rc);
-    return *this;
-}
-
-Statement& Statement::BindNull(int index) {
-    if (const int rc = sqlite3_bind_null(stmt_, index); rc != SQLITE_OK) Fail(rc);
-    return *this;
-}
-
-bool Statement::Step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    Fail(rc);
-}
-
-void Statement::Run() {
-    while (Step()) {
-    }
-}
-
-std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-
-std::string Statement::Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
-}
-
-bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
-
-std::optional<std::int64_t> Statement::OptionalInt() {
-    if (!Step() || IsNull(0)) return std::nullopt;
-    return Int(0);
-}
-
-Transaction::Transaction(Connection& db, Mode mode) : db_(db) {
-    db_.Execute(mode == Mode::Immediate ? "BEGIN IMMEDIATE" : "BEGIN");
-}
-
-Transaction::~Transaction() {
-    if (!open_) return;
-    try {
-        db_.Execute("ROLLBACK");
-    } catch (const Error&) {
-        // A failed statement may already have ended the transaction; nothing is left to undo.
-    }
-}
-
-void Transaction::Commit() {
-    db_.Execute("COMMIT");
-    open_ = false;
-}
+std::unique_ptr<Db::Cursor> SqliteConnection::Prepare(std::string_view sql) { return std::make_unique<SqliteCursor>(db_, sql); }
 
 } // namespace Star::Backend::Sqlite

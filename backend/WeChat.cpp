@@ -39,11 +39,11 @@ Reply Bind(const Call& call) {
     const auto openId = call.config.dev ? DevelopmentOpenId(*authCode) : std::nullopt;
     if (!openId) return Reply::Refuse(Code::WeChatCodeRejected, "the authorisation code was not accepted");
 
-    Sqlite::Statement owner(call.db, "SELECT uid FROM accounts WHERE wechat_openid = ?");
+    Db::Statement owner(call.db, "SELECT uid FROM accounts WHERE wechat_openid = ?");
     if (const auto uid = owner.BindAll(*openId).OptionalInt(); uid && *uid != call.uid) {
         return Reply::Refuse(Code::WeChatAlreadyBound, "this WeChat account is bound to another account");
     }
-    Sqlite::Statement current(call.db, "SELECT wechat_openid FROM accounts WHERE uid = ?");
+    Db::Statement current(call.db, "SELECT wechat_openid FROM accounts WHERE uid = ?");
     current.BindAll(call.uid).Step();
     if (!current.IsNull(0) && current.Text(0) != *openId) {
         return Reply::Refuse(Code::AccountBoundToOtherWeChat, "the account is bound to another WeChat account");
@@ -51,7 +51,7 @@ Reply Bind(const Call& call) {
 
     const std::string nickName = "微信用户" + openId->substr(0, 12);
     const std::string avatar;
-    Sqlite::Statement bind(call.db,
+    Db::Statement bind(call.db,
                            "UPDATE accounts SET wechat_openid = ?, account_type = ?, nick_name = ?, avatar = ? WHERE uid = ?");
     bind.BindAll(*openId, kWeChatAccountType, nickName, avatar, call.uid).Run();
     return Reply::Success(Json{{"nick_name", nickName}, {"avatar", avatar}});

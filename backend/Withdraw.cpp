@@ -14,7 +14,7 @@ constexpr int kNewPlayerType = 1;
 constexpr int kRecordsShown = 50;
 
 bool UsedNewPlayerOption(const Call& call) {
-    Sqlite::Statement query(call.db, "SELECT 1 FROM withdrawals WHERE uid = ? AND type = ? LIMIT 1");
+    Db::Statement query(call.db, "SELECT 1 FROM withdrawals WHERE uid = ? AND type = ? LIMIT 1");
     return query.BindAll(call.uid, kNewPlayerType).OptionalInt().has_value();
 }
 
@@ -32,12 +32,12 @@ Json Items(const Call& call) {
 }
 
 std::int64_t AccountType(const Call& call) {
-    Sqlite::Statement query(call.db, "SELECT account_type FROM accounts WHERE uid = ?");
+    Db::Statement query(call.db, "SELECT account_type FROM accounts WHERE uid = ?");
     return query.BindAll(call.uid).OptionalInt().value_or(0);
 }
 
 std::int64_t WithdrawalsToday(const Call& call) {
-    Sqlite::Statement query(call.db, "SELECT withdrawals FROM daily_usage WHERE uid = ? AND day = ?");
+    Db::Statement query(call.db, "SELECT withdrawals FROM daily_usage WHERE uid = ? AND day = ?");
     return query.BindAll(call.uid, call.Today()).OptionalInt().value_or(0);
 }
 
@@ -79,17 +79,17 @@ Reply Withdraw(const Call& call) {
     const auto balance = Ledger::Change(call.db, call.uid, call.now, -std::int64_t{option->amount}, Ledger::kWithdraw);
     if (!balance) return Reply::Refuse(Code::InsufficientBalance, "the balance is too low");
 
-    Sqlite::Statement record(call.db, "INSERT INTO withdrawals (uid, at, sku_id, type, amount) VALUES (?, ?, ?, ?, ?)");
+    Db::Statement record(call.db, "INSERT INTO withdrawals (uid, at, sku_id, type, amount) VALUES (?, ?, ?, ?, ?)");
     record.BindAll(call.uid, call.now, option->skuId, option->type, option->amount).Run();
-    Sqlite::Statement usage(call.db,
+    Db::Statement usage(call.db,
                             "INSERT INTO daily_usage (uid, day, withdrawals) VALUES (?1, ?2, 1) "
-                            "ON CONFLICT (uid, day) DO UPDATE SET withdrawals = withdrawals + 1");
+                            "ON CONFLICT (uid, day) DO UPDATE SET withdrawals = daily_usage.withdrawals + 1");
     usage.BindAll(call.uid, call.Today()).Run();
     return Reply::Success(Json{{"items", Items(call)}, {"cash", *balance}});
 }
 
 Reply Records(const Call& call) {
-    Sqlite::Statement query(call.db, "SELECT at, type, amount FROM withdrawals WHERE uid = ? ORDER BY id DESC LIMIT ?");
+    Db::Statement query(call.db, "SELECT at, type, amount FROM withdrawals WHERE uid = ? ORDER BY id DESC LIMIT ?");
     query.BindAll(call.uid, kRecordsShown);
     Json items = Json::array();
     while (query.Step()) {

@@ -122,7 +122,8 @@ std::vector<std::string> BuildRequests(const Options& options, Connection& conne
         return requests;
     }
     const std::string login = Star::Backend::EncodeEnvelope(
-        InnerText({{"device_id", "load-" + std::to_string(now) + "-" + std::to_string(index)}}, ""), now, keys);
+        InnerText({{"device_id", "load-" + std::to_string(now) + "-" + std::to_string(getpid()) + "-" + std::to_string(index)}}, ""),
+        now, keys);
     const Json answer = Engine::ParseJson(connection.Exchange(HttpRequest(options, "POST", options.stage + "/api/user/login", login)))
                             .value_or(Json::object());
     const auto data = Star::Backend::DecryptData(answer.value("data", ""), keys);

@@ -42,8 +42,9 @@ TEST(BackendAccounts, TokensExpireAfterTheirLifetime) {
 TEST(BackendAccounts, TokensAreStoredOnlyAsHashes) {
     BackendFixture backend;
     auto client = backend.Player("device-hash");
-    Star::Backend::Sqlite::Connection db(Star::Backend::DatabasePath(backend.config), 1000);
-    Star::Backend::Sqlite::Statement tokens(db, "SELECT token_hash FROM tokens");
+    const auto db_ = backend.OpenDatabase();
+    auto& db = *db_;
+    Star::Backend::Db::Statement tokens(db, "SELECT token_hash FROM tokens");
     ASSERT_TRUE(tokens.Step());
     EXPECT_EQ(tokens.Text(0).size(), 43u);  // SHA-256 in URL-safe Base64
     EXPECT_EQ(tokens.Text(0).find(client->Token()), std::string::npos);

@@ -3,10 +3,16 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "backend/Ledger.h"
-#include "backend/Sqlite.h"
+#include "backend/Postgres.h"
 
 namespace StarTest {
 namespace {
@@ -32,6 +38,7 @@ Star::Backend::BackendConfig TestConfig(const std::string& dataDir) {
     config.withdrawOptions = {{1, 1, 30}, {2, 0, 500}, {3, 0, 1000}};
     config.rankRewards = {500, 300, 100};
     config.rivalsPerDay = 4;
+    config.writerConnections = 4;  // tests run side by side on one PostgreSQL cluster
     return config;
 }
 
@@ -98,9 +105,47 @@ std::int64_t BackendClient::Login(const std::string& deviceId) {
     return info.data.at("user_info").at("uid").get<std::int64_t>();
 }
 
+std::optional<std::string> TestPostgresUrl() {
+    const char* file = std::getenv("STAR_TEST_POSTGRES_FILE");
+    if (!file || !*file) return std::nullopt;
+    std::ifstream in(file);
+    std::string url;
+    if (!std::getline(in, url) || url.empty()) throw std::runtime_error(std::string("no PostgreSQL cluster is described in ") + file);
+    return url;
+}
+
+TestDatabase::TestDatabase(const std::string& clusterUrl) : clusterUrl_(clusterUrl) {
+    static std::atomic<int> counter{0};
+    name_ = "star_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    Star::Backend::Postgres::PgConnection admin(clusterUrl_, 5000);
+    admin.Execute("DROP DATABASE IF EXISTS " + name_);
+    admin.Execute("CREATE DATABASE " + name_);
+}
+
+TestDatabase::~TestDatabase() {
+    try {
+        Star::Backend::Postgres::PgConnection admin(clusterUrl_, 5000);
+        admin.Execute("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+    } catch (const std::exception&) {
+        // The cluster is thrown away after the run in any case.
+    }
+}
+
+std::string TestDatabase::Url() const {
+    // The cluster's URL names its maintenance database "postgres".
+    std::string url = clusterUrl_;
+    url.replace(url.find("/postgres?"), 10, "/" + name_ + "?");
+    return url;
+}
+
 BackendFixture::BackendFixture(std::optional<Star::Backend::BackendConfig> custom)
     : config(custom.value_or(TestConfig((dir.Path() / "data").string()))) {
     if (custom) config.dataDir = (dir.Path() / "data").string();
+    // Run with a PostgreSQL cluster at hand, every service test runs on a database of its own.
+    if (const auto cluster = TestPostgresUrl(); cluster && config.database.empty()) {
+        database = std::make_unique<TestDatabase>(*cluster);
+        config.database = database->Url();
+    }
     service = std::make_unique<Star::Backend::Service>(config, clock.AsClock());
     server = std::make_unique<Star::Backend::HttpServer>(*service);
 }
@@ -108,6 +153,26 @@ BackendFixture::BackendFixture(std::optional<Star::Backend::BackendConfig> custo
 BackendFixture::~BackendFixture() {
     server.reset();
     service.reset();
+}
+
+std::vector<int> BackendFixture::PostAtOnce(const std::vector<std::unique_ptr<BackendClient>>& clients, const std::string& path,
+                                           const Json& fields) const {
+    std::vector<int> codes(clients.size(), -1);
+    std::vector<std::thread> threads;
+    std::atomic<size_t> ready{0};
+    for (size_t i = 0; i < clients.size(); ++i) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < clients.size()) std::this_thread::yield();
+            codes[i] = clients[i]->Post(path, fields, clock.Now() - static_cast<std::int64_t>(i)).code;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    return codes;
+}
+
+std::unique_ptr<Star::Backend::Db::Connection> BackendFixture::OpenDatabase() const {
+    return Star::Backend::Db::Open(Star::Backend::DatabaseLocation(config), 5000);
 }
 
 std::unique_ptr<BackendClient> BackendFixture::NewClient() const {
@@ -122,10 +187,18 @@ std::unique_ptr<BackendClient> BackendFixture::Player(const std::string& deviceI
 }
 
 void BackendFixture::GiveCash(std::int64_t uid, std::int64_t fen) const {
-    Star::Backend::Sqlite::Connection db(Star::Backend::DatabasePath(config), 5000);
-    Star::Backend::Sqlite::Transaction transaction(db);
+    const auto db_ = OpenDatabase();
+    auto& db = *db_;
+    Star::Backend::Db::Transaction transaction(db);
     ASSERT_TRUE(Star::Backend::Ledger::Change(db, uid, clock.Now(), fen, "test").has_value());
     transaction.Commit();
+}
+
+std::unique_ptr<BackendClient> BackendFixture::WithdrawingPlayer(const std::string& deviceId, std::int64_t fen, std::int64_t* uid) const {
+    auto player = Player(deviceId, uid);
+    BindWeChat(*player, deviceId);
+    GiveCash(*uid, fen);
+    return player;
 }
 
 void BackendFixture::BindWeChat(BackendClient& client, const std::string& openId) const {

@@ -132,6 +132,7 @@ protected:
     Outcome Admin(std::vector<std::string> args) {
         args.insert(args.begin(), "admin");
         args.insert(args.end(), {"--data-dir", backend.config.dataDir});
+        if (!backend.config.database.empty()) args.insert(args.end(), {"--database", backend.config.database});
         return RunArgs(args);
     }
     std::string Day(std::int64_t offsetDays) const {
@@ -161,8 +162,9 @@ TEST_F(BackendAdmin, ListsAccountsAndTheirLedgers) {
 TEST_F(BackendAdmin, ListingsEscapeWhatClientsChose) {
     {
         // Stored before logins refused such device ids, or written by another tool.
-        Star::Backend::Sqlite::Connection db(Star::Backend::DatabasePath(backend.config), 1000);
-        Star::Backend::Sqlite::Statement insert(db, "INSERT INTO accounts (device_id, nick_name, first_login, last_play_day) VALUES (?, ?, 0, 0)");
+        const auto db_ = backend.OpenDatabase();
+    auto& db = *db_;
+        Star::Backend::Db::Statement insert(db, "INSERT INTO accounts (device_id, nick_name, first_login, last_play_day) VALUES (?, ?, 0, 0)");
         insert.BindAll("evil\x1b[2J\n9\tforged", "\xe2\x80\xae名字").Run();
     }
     const Outcome list = Admin({"list-accounts"});

@@ -109,8 +109,8 @@ TEST(BackendCrash, EveryAcknowledgedCreditSurvivesAKillAndNoneIsDoubled) {
             ASSERT_EQ(once.code, 0) << once.raw;
             EXPECT_EQ(player.PostRaw("/prod/api/user/add_cash", unanswered[static_cast<size_t>(i)]).data, once.data);
         }
-        Sqlite::Connection db((std::filesystem::path(dataDir) / "star-backend.sqlite3").string(), 5000);
-        Sqlite::Statement ledger(db, "SELECT delta, balance FROM ledger WHERE uid = ? ORDER BY id");
+        Sqlite::SqliteConnection db((std::filesystem::path(dataDir) / "star-backend.sqlite3").string(), 5000);
+        Db::Statement ledger(db, "SELECT delta, balance FROM ledger WHERE uid = ? ORDER BY id");
         ledger.BindAll(uids[static_cast<size_t>(i)]);
         std::int64_t rows = 0;
         while (ledger.Step()) {

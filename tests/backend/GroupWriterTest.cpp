@@ -26,7 +26,7 @@ bool WaitFor(const std::function<bool()>& done) {
 class GroupWriterTest : public testing::Test {
 protected:
     GroupWriterTest() {
-        Sqlite::Connection db(path, 1000);
+        Sqlite::SqliteConnection db(path, 1000);
         db.Execute("CREATE TABLE rows (id INTEGER PRIMARY KEY)");
     }
 
@@ -34,14 +34,14 @@ protected:
     // separate connection already sees the row when it arrives.
     void Insert(int id, bool fails = false) {
         writer.Submit(
-            [id, fails](Sqlite::Connection& db) {
-                Sqlite::Statement(db, "INSERT INTO rows (id) VALUES (?)").BindAll(id).Run();
+            [id, fails](Db::Connection& db) {
+                Db::Statement(db, "INSERT INTO rows (id) VALUES (?)").BindAll(id).Run();
                 if (fails) throw std::runtime_error("refused after writing");
                 return Reply::Success(Json{{"id", id}});
             },
             [this, id](Reply reply) {
-                Sqlite::Connection reader(path, 1000);
-                Sqlite::Statement seen(reader, "SELECT COUNT(*) FROM rows WHERE id = ?");
+                Sqlite::SqliteConnection reader(path, 1000);
+                Db::Statement seen(reader, "SELECT COUNT(*) FROM rows WHERE id = ?");
                 const bool visible = seen.BindAll(id).OptionalInt().value_or(0) == 1;
                 std::lock_guard lock(mutex);
                 answers.push_back({id, reply.code, visible});
@@ -63,7 +63,7 @@ protected:
 
     TempDir dir;
     std::string path = dir / "db.sqlite3";
-    GroupWriter writer{path, 10'000, 512, [](std::function<void()> answers) { answers(); }};
+    GroupWriter writer{Db::Location{Db::Dialect::Sqlite, path}, 10'000, 512, [](std::function<void()> answers) { answers(); }};
     std::mutex mutex;
     std::condition_variable answered;
     std::vector<Answered> answers;
@@ -72,8 +72,8 @@ protected:
 TEST_F(GroupWriterTest, RequestsThatArriveTogetherShareOneCommitAndAFailureSpoilsNoOther) {
     // Another connection holds the write lock: the first request's batch waits for it, and
     // everything sent meanwhile queues for the next batch.
-    Sqlite::Connection holder(path, 1000);
-    Sqlite::Transaction held(holder);
+    Sqlite::SqliteConnection holder(path, 1000);
+    Db::Transaction held(holder);
     Insert(1);
     ASSERT_TRUE(WaitFor([&] { return writer.Queued() == 0; }));  // the writer took it and waits
     for (int id : {2, 3, 4, 5}) Insert(id, id == 3);
@@ -96,20 +96,20 @@ TEST_F(GroupWriterTest, RequestsThatArriveTogetherShareOneCommitAndAFailureSpoil
         EXPECT_TRUE(answer.committedBefore) << "answered before its commit";
     }
     EXPECT_EQ(failed, 2);
-    Sqlite::Connection reader(path, 1000);
-    EXPECT_EQ(Sqlite::Statement(reader, "SELECT COUNT(*) FROM rows").OptionalInt(), 4);  // 1, 2, 4, 5: row 3 rolled back
+    Sqlite::SqliteConnection reader(path, 1000);
+    EXPECT_EQ(Db::Statement(reader, "SELECT COUNT(*) FROM rows").OptionalInt(), 4);  // 1, 2, 4, 5: row 3 rolled back
 }
 
 TEST_F(GroupWriterTest, ABatchThatCannotBeginFailsEveryRequestOfItAndTheWriterGoesOn) {
-    GroupWriter impatient(path, 50, 512, [](std::function<void()> answers) { answers(); });
-    Sqlite::Connection holder(path, 1000);
+    GroupWriter impatient(Db::Location{Db::Dialect::Sqlite, path}, 50, 512, [](std::function<void()> answers) { answers(); });
+    Sqlite::SqliteConnection holder(path, 1000);
     std::vector<Code> codes;
     std::mutex codesMutex;
     {
-        Sqlite::Transaction held(holder);  // longer than the writer's busy time-out
+        Db::Transaction held(holder);  // longer than the writer's busy time-out
         for (int id : {7, 8}) {
-            impatient.Submit([id](Sqlite::Connection& db) {
-                Sqlite::Statement(db, "INSERT INTO rows (id) VALUES (?)").BindAll(id).Run();
+            impatient.Submit([id](Db::Connection& db) {
+                Db::Statement(db, "INSERT INTO rows (id) VALUES (?)").BindAll(id).Run();
                 return Reply::Success(nullptr);
             }, [&](Reply reply) {
                 std::lock_guard lock(codesMutex);
@@ -122,8 +122,8 @@ TEST_F(GroupWriterTest, ABatchThatCannotBeginFailsEveryRequestOfItAndTheWriterGo
         }));
     }
     EXPECT_EQ(codes, (std::vector<Code>{Code::Busy, Code::Busy}));
-    Sqlite::Connection reader(path, 1000);
-    EXPECT_EQ(Sqlite::Statement(reader, "SELECT COUNT(*) FROM rows").OptionalInt(), 0);
+    Sqlite::SqliteConnection reader(path, 1000);
+    EXPECT_EQ(Db::Statement(reader, "SELECT COUNT(*) FROM rows").OptionalInt(), 0);
 
     Insert(9);  // the lock is free again: the other writer goes on as ever
     ASSERT_EQ(AwaitAnswers(1).size(), 1u);

@@ -10,8 +10,8 @@ namespace {
 
 using namespace Star::Backend;
 
-std::int64_t Pragma(Sqlite::Connection& db, const char* name) {
-    Sqlite::Statement query(db, std::string("PRAGMA ") + name);
+std::int64_t Pragma(Db::Connection& db, const char* name) {
+    Db::Statement query(db, std::string("PRAGMA ") + name);
     return query.OptionalInt().value_or(-1);
 }
 
@@ -19,47 +19,47 @@ TEST(BackendSchema, MigratesOnceAndKeepsData) {
     TempDir dir;
     const std::string path = dir / "db.sqlite3";
     {
-        Sqlite::Connection db(path, 1000);
+        Sqlite::SqliteConnection db(path, 1000);
         MigrateSchema(db);
         EXPECT_EQ(Pragma(db, "user_version"), SchemaVersion());
-        Sqlite::Statement insert(db, "INSERT INTO accounts (device_id, first_login, last_play_day) VALUES (?, ?, ?)");
+        Db::Statement insert(db, "INSERT INTO accounts (device_id, first_login, last_play_day) VALUES (?, ?, ?)");
         insert.BindAll("device", 1, 1).Run();
     }
-    Sqlite::Connection again(path, 1000);
+    Sqlite::SqliteConnection again(path, 1000);
     MigrateSchema(again);  // a second start changes nothing
-    Sqlite::Statement count(again, "SELECT COUNT(*) FROM accounts");
+    Db::Statement count(again, "SELECT COUNT(*) FROM accounts");
     EXPECT_EQ(count.OptionalInt(), 1);
     EXPECT_EQ(Pragma(again, "synchronous"), 2);  // FULL
     EXPECT_EQ(Pragma(again, "foreign_keys"), 1);
-    Sqlite::Statement mode(again, "PRAGMA journal_mode");
+    Db::Statement mode(again, "PRAGMA journal_mode");
     ASSERT_TRUE(mode.Step());
     EXPECT_EQ(mode.Text(0), "wal");
 }
 
 TEST(BackendSchema, RefusesADatabaseOfANewerBuild) {
     TempDir dir;
-    Sqlite::Connection db(dir / "db.sqlite3", 1000);
+    Sqlite::SqliteConnection db(dir / "db.sqlite3", 1000);
     db.Execute("PRAGMA user_version = " + std::to_string(SchemaVersion() + 1));
-    EXPECT_THROW(MigrateSchema(db), Sqlite::Error);
+    EXPECT_THROW(MigrateSchema(db), Db::Error);
 }
 
 TEST(BackendSchema, TheBalanceCannotGoNegativeEvenByHand) {
     TempDir dir;
-    Sqlite::Connection db(dir / "db.sqlite3", 1000);
+    Sqlite::SqliteConnection db(dir / "db.sqlite3", 1000);
     MigrateSchema(db);
     db.Execute("INSERT INTO accounts (device_id, first_login, last_play_day) VALUES ('d', 1, 1)");
-    EXPECT_THROW(db.Execute("UPDATE accounts SET cash = -1"), Sqlite::Error);
+    EXPECT_THROW(db.Execute("UPDATE accounts SET cash = -1"), Db::Error);
 }
 
 TEST(BackendSchema, AnUncommittedTransactionLeavesNothing) {
     TempDir dir;
-    Sqlite::Connection db(dir / "db.sqlite3", 1000);
+    Sqlite::SqliteConnection db(dir / "db.sqlite3", 1000);
     MigrateSchema(db);
     {
-        Sqlite::Transaction transaction(db);
+        Db::Transaction transaction(db);
         db.Execute("INSERT INTO accounts (device_id, first_login, last_play_day) VALUES ('d', 1, 1)");
     }
-    Sqlite::Statement count(db, "SELECT COUNT(*) FROM accounts");
+    Db::Statement count(db, "SELECT COUNT(*) FROM accounts");
     EXPECT_EQ(count.OptionalInt(), 0);
 }
 

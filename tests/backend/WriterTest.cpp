@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "backend/Sqlite.h"
+#include "backend/Db.h"
 #include "tests/backend/BackendFixture.h"
 
 namespace StarTest {
@@ -19,15 +19,18 @@ bool WaitFor(const std::function<bool()>& done) {
     return done();
 }
 
-// Another program (an admin command, say) holds the database's write lock while it lives.
+// Another program (an admin command, say) holds off every write while it lives: SQLite's write
+// lock, or on PostgreSQL a lock on the accounts that lets readers through.
 class WriteLock {
 public:
-    explicit WriteLock(const BackendConfig& config) : db_(DatabasePath(config), 1000), held_(db_) {}
+    explicit WriteLock(const BackendFixture& backend) : db_(backend.OpenDatabase()), held_(*db_) {
+        if (db_->Kind() == Db::Dialect::Postgres) db_->Execute("LOCK TABLE accounts IN EXCLUSIVE MODE");
+    }
     void Release() { held_.Commit(); }
 
 private:
-    Sqlite::Connection db_;
-    Sqlite::Transaction held_;
+    std::unique_ptr<Db::Connection> db_;
+    Db::Transaction held_;
 };
 
 TEST(BackendWriter, ReadsAnswerWhileWritesWaitForTheDatabase) {
@@ -36,7 +39,7 @@ TEST(BackendWriter, ReadsAnswerWhileWritesWaitForTheDatabase) {
     std::vector<std::unique_ptr<BackendClient>> players;
     for (int i = 0; i < 8; ++i) players.push_back(backend.Player("device-writer-" + std::to_string(i)));
 
-    WriteLock lock(backend.config);
+    WriteLock lock(backend);
     std::vector<int> codes(players.size(), -1);
     std::vector<std::thread> writes;
     for (size_t i = 0; i < players.size(); ++i) {
@@ -64,7 +67,7 @@ TEST(BackendWriter, CopiesOfOneEnvelopeThatMeetInABatchPayOnce) {
     auto player = backend.Player("device-copies", &uid);
     const std::string body = EncodeEnvelope(player->InnerText({{"add_cash", 20}}), backend.clock.Now(), {backend.config.aesKey, backend.config.signKey});
 
-    WriteLock lock(backend.config);
+    WriteLock lock(backend);
     std::vector<Answer> answers(3);
     std::vector<std::thread> sends;
     for (auto& answer : answers) {
@@ -75,8 +78,9 @@ TEST(BackendWriter, CopiesOfOneEnvelopeThatMeetInABatchPayOnce) {
     for (auto& send : sends) send.join();
     for (const auto& answer : answers) EXPECT_EQ(answer.data, (Json{{"cash", 20}})) << answer.raw;
 
-    Sqlite::Connection db(DatabasePath(backend.config), 1000);
-    Sqlite::Statement ledger(db, "SELECT COUNT(*), SUM(delta) FROM ledger WHERE uid = ?");
+    const auto db_ = backend.OpenDatabase();
+    auto& db = *db_;
+    Db::Statement ledger(db, "SELECT COUNT(*), SUM(delta) FROM ledger WHERE uid = ?");
     ASSERT_TRUE(ledger.BindAll(uid).Step());
     EXPECT_EQ(ledger.Int(0), 1);
     EXPECT_EQ(ledger.Int(1), 20);
