@@ -49,6 +49,10 @@ struct BackendConfig {
 
     // Development mode: simulated rivals in the daily rank, simulator WeChat codes accepted.
     bool dev = false;
+    // Development mode only: the service's clock is the Unix seconds written in this file
+    // (decimal text), read at every use, so a play-testing run on a fake clock moves the
+    // service's days with its own. Empty: the system clock.
+    std::string clockFile;
 
     // Cash rules
     int addCashPerRequestCap = 500;   // fen per grant
