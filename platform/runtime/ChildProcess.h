@@ -1,8 +1,8 @@
 #pragma once
-// A program run beside a test (the Python interop server, the reference back end): started
-// with its output on a pipe that a thread drains, so the child never blocks on a full pipe; a
-// test waits for a line it prints. Ended with SIGTERM when the object goes, or when the test
-// process ends.
+// A program run beside this one (the reference back end for the play-testing bot and the tests,
+// the Python interop server): started with its output on a pipe that a thread drains, so the
+// child never blocks on a full pipe; the caller waits for a line it prints. Ended with SIGTERM
+// when the object goes, or when this process ends.
 #include <sys/types.h>
 
 #include <chrono>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace StarTest {
+namespace Engine {
 
 class ChildProcess {
 public:
@@ -33,6 +33,9 @@ public:
     std::string Output() const;
     // Ends the child at once with SIGKILL (no chance to clean up) and waits for it.
     void Kill();
+    // Whether the child still runs (it has not ended, or not been waited for).
+    bool Running() const;
+    pid_t Pid() const { return pid_; }
     // Waits for the child to end by itself; its exit status, or -1 after `limit`.
     int Wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
 
@@ -48,4 +51,4 @@ private:
     bool ended_ = false;
 };
 
-} // namespace StarTest
+} // namespace Engine
