@@ -1,5 +1,6 @@
 #include "app/bot/BackEnd.h"
 
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -11,6 +12,16 @@ namespace {
 constexpr std::string_view kListening = "star-backend listening on ";
 
 } // namespace
+
+void WriteClockFile(const std::filesystem::path& file, std::int64_t utcSeconds) {
+    // Not synced: a clock has nothing to keep across a crash of the machine.
+    const std::string temporary = file.string() + ".new";
+    if (FILE* out = std::fopen(temporary.c_str(), "w")) {
+        std::fprintf(out, "%lld\n", static_cast<long long>(utcSeconds));
+        std::fclose(out);
+        std::rename(temporary.c_str(), file.c_str());
+    }
+}
 
 BackEnd::BackEnd(BackEndSetup setup) : setup_(std::move(setup)), clockFile_(setup_.dataDir / "clock.txt") {
     Engine::Files::CreateDirectories(setup_.dataDir.string());
@@ -50,14 +61,7 @@ void BackEnd::Kill() {
 void BackEnd::SetClock(std::int64_t utcSeconds) {
     if (utcSeconds == clockSeconds_) return;
     clockSeconds_ = utcSeconds;
-    // Replaced by a rename, so the service reads the old second or the new one; not synced: a
-    // clock has nothing to keep across a crash of the machine.
-    const std::string temporary = clockFile_.string() + ".new";
-    if (FILE* file = std::fopen(temporary.c_str(), "w")) {
-        std::fprintf(file, "%lld\n", static_cast<long long>(utcSeconds));
-        std::fclose(file);
-        std::rename(temporary.c_str(), clockFile_.c_str());
-    }
+    WriteClockFile(clockFile_, utcSeconds);
 }
 
 std::string BackEnd::Admin(const std::vector<std::string>& args) const {

@@ -20,6 +20,10 @@ struct BackEndSetup {
     std::vector<std::string> flags; // more flags after the configuration
 };
 
+// Writes the service's clock (Unix seconds) into its clock file: replaced by a rename, so the
+// service reads the old second or the new one.
+void WriteClockFile(const std::filesystem::path& file, std::int64_t utcSeconds);
+
 class BackEnd {
 public:
     explicit BackEnd(BackEndSetup setup);

@@ -144,7 +144,7 @@ void Run::PlaySession(int day, int number, std::int64_t startMs) {
     std::sort(outages.begin(), outages.end());
     std::optional<double> clockMove;
     std::int64_t clockDelta = 0;
-    if (options_.clockFaults && number == 1 && (day == 2 || day == 3)) clockMove = 300, clockDelta = day == 2 ? -kDayMs : 7 * kDayMs;
+    if (options_.clockFaults && number == 1 && (day == 2 || day == 3)) clockMove = std::min(300.0, length / 2), clockDelta = day == 2 ? -kDayMs : 7 * kDayMs;
 
     const std::int64_t videos0 = session.VideosShown(), interstitials0 = session.InterstitialsShown();
     const std::int64_t videosBefore = tally_.videos, interstitialsBefore = tally_.interstitials;
