@@ -151,6 +151,8 @@ void PgConnection::Connect() {
     if (PQstatus(conn_) != CONNECTION_OK) {
         std::string message = "cannot connect to the database: ";
         message += PQerrorMessage(conn_);
+        PQfinish(conn_);
+        conn_ = nullptr;
         while (!message.empty() && message.back() == '\n') message.pop_back();
         throw Db::Error(Db::Error::Kind::Unavailable, message);
     }
@@ -162,7 +164,7 @@ void PgConnection::Connect() {
 }
 
 bool PgConnection::Healthy() {
-    if (PQstatus(conn_) == CONNECTION_OK) return true;
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) return true;
     Engine::Debug::LogWarning("the database connection was lost; connecting again");
     try {
         Connect();

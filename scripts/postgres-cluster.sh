@@ -25,7 +25,7 @@ case "$action" in
     as_owner "$bin/initdb" -D "$dir/data" -U star --auth=trust --encoding=UTF8 --no-locale >"$dir/initdb.log" 2>&1 ||
       { cat "$dir/initdb.log" >&2; exit 1; }
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-k $dir -c listen_addresses= -c max_connections=300 -c shared_buffers=64MB" start >/dev/null ||
+      -o "-k $dir -c listen_addresses= -c max_connections=500 -c shared_buffers=64MB" start >/dev/null ||
       { cat "$dir/server.log" >&2; exit 1; }
     echo "$dir" > "$url_file.dir"
     echo "postgresql:///postgres?host=$dir&user=star" > "$url_file"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "backend/Ledger.h"
 #include "backend/Postgres.h"
@@ -37,6 +38,7 @@ Star::Backend::BackendConfig TestConfig(const std::string& dataDir) {
     config.withdrawOptions = {{1, 1, 30}, {2, 0, 500}, {3, 0, 1000}};
     config.rankRewards = {500, 300, 100};
     config.rivalsPerDay = 4;
+    config.writerConnections = 4;  // tests run side by side on one PostgreSQL cluster
     return config;
 }
 
@@ -153,6 +155,22 @@ BackendFixture::~BackendFixture() {
     service.reset();
 }
 
+std::vector<int> BackendFixture::PostAtOnce(const std::vector<std::unique_ptr<BackendClient>>& clients, const std::string& path,
+                                           const Json& fields) const {
+    std::vector<int> codes(clients.size(), -1);
+    std::vector<std::thread> threads;
+    std::atomic<size_t> ready{0};
+    for (size_t i = 0; i < clients.size(); ++i) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < clients.size()) std::this_thread::yield();
+            codes[i] = clients[i]->Post(path, fields, clock.Now() - static_cast<std::int64_t>(i)).code;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    return codes;
+}
+
 std::unique_ptr<Star::Backend::Db::Connection> BackendFixture::OpenDatabase() const {
     return Star::Backend::Db::Open(Star::Backend::DatabaseLocation(config), 5000);
 }
@@ -174,6 +192,13 @@ void BackendFixture::GiveCash(std::int64_t uid, std::int64_t fen) const {
     Star::Backend::Db::Transaction transaction(db);
     ASSERT_TRUE(Star::Backend::Ledger::Change(db, uid, clock.Now(), fen, "test").has_value());
     transaction.Commit();
+}
+
+std::unique_ptr<BackendClient> BackendFixture::WithdrawingPlayer(const std::string& deviceId, std::int64_t fen, std::int64_t* uid) const {
+    auto player = Player(deviceId, uid);
+    BindWeChat(*player, deviceId);
+    GiveCash(*uid, fen);
+    return player;
 }
 
 void BackendFixture::BindWeChat(BackendClient& client, const std::string& openId) const {

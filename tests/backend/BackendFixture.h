@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/Config.h"
 #include "backend/Envelope.h"
@@ -104,8 +105,13 @@ public:
     std::unique_ptr<BackendClient> Player(const std::string& deviceId, std::int64_t* uid = nullptr) const;
     // Gives an account cash straight through the ledger (for tests of what spends it).
     void GiveCash(std::int64_t uid, std::int64_t fen) const;
+    // Posts `fields` from every client at the same moment, each its own envelope with stamps
+    // spread over the window; the answers' codes in the clients' order.
+    std::vector<int> PostAtOnce(const std::vector<std::unique_ptr<BackendClient>>& clients, const std::string& path, const Json& fields) const;
     // A connection of the test's own to the service's database.
     std::unique_ptr<Star::Backend::Db::Connection> OpenDatabase() const;
+    // A player bound to WeChat (the openid is the device id) holding `fen` of cash.
+    std::unique_ptr<BackendClient> WithdrawingPlayer(const std::string& deviceId, std::int64_t fen, std::int64_t* uid) const;
     // Binds an account to a WeChat identity as the simulator's code would.
     void BindWeChat(BackendClient& client, const std::string& openId) const;
 

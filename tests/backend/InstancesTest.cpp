@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "backend/Db.h"
+#include "backend/Rank.h"
+#include "backend/Schema.h"
 #include "tests/backend/BackendFixture.h"
 
 namespace StarTest {
@@ -57,27 +59,12 @@ TEST_F(BackendInstances, WithdrawalsSpreadOverTwoInstancesSpendOneBalanceOnce) {
     BackendFixture backend(Config());
     SecondInstance second(backend);
     std::int64_t uid = 0;
-    auto owner = backend.Player("device-two", &uid);
-    backend.BindWeChat(*owner, "two");
-    backend.GiveCash(uid, 3 * 500 + 499);
-
-    constexpr int kRequests = 64;
+    auto owner = backend.WithdrawingPlayer("device-two", 3 * 500 + 499, &uid);
+    constexpr int kRequests = 64;  // half to each instance
     std::vector<std::unique_ptr<BackendClient>> clients;
-    for (int i = 0; i < kRequests; ++i) {
-        clients.push_back(i % 2 ? second.Client(owner->Token()) : backend.NewClient());
-        clients.back()->SetToken(owner->Token());
-    }
-    std::vector<int> codes(kRequests, -1);
-    std::atomic<int> ready{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kRequests; ++i) {
-        threads.emplace_back([&, i] {
-            ++ready;
-            while (ready.load() < kRequests) std::this_thread::yield();
-            codes[i] = clients[i]->Post("/prod/api/withdraw", {{"android_id", "device-two"}, {"sku_id", 2}}).code;
-        });
-    }
-    for (auto& thread : threads) thread.join();
+    for (int i = 0; i < kRequests; ++i) clients.push_back(i % 2 ? second.Client(owner->Token()) : backend.NewClient());
+    for (auto& client : clients) client->SetToken(owner->Token());
+    const auto codes = backend.PostAtOnce(clients, "/prod/api/withdraw", {{"android_id", "device-two"}, {"sku_id", 2}});
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 3);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), static_cast<int>(Code::InsufficientBalance)), kRequests - 3);
     const auto db = backend.OpenDatabase();
@@ -99,6 +86,50 @@ TEST_F(BackendInstances, AnEnvelopeSentToTheOtherInstanceHasNoSecondEffect) {
     const std::string login = EncodeEnvelope(fresh->InnerText({{"device_id", "device-login"}}), backend.clock.Now(), second.keys);
     EXPECT_EQ(fresh->PostRaw("/prod/api/user/login", login).code, 0);
     EXPECT_EQ(second.Client("")->PostRaw("/prod/api/user/login", login).code, static_cast<int>(Code::Replayed));
+}
+
+TEST_F(BackendInstances, InstancesStartingTogetherMigrateOnce) {
+    TestDatabase database(*TestPostgresUrl());
+    TempDir dir;
+    auto config = Config();
+    config.dataDir = dir / "data";
+    config.database = database.Url();
+    std::vector<std::unique_ptr<Service>> services(4);
+    std::vector<std::thread> starts;
+    for (auto& service : services) {
+        starts.emplace_back([&] {
+            try {
+                service = std::make_unique<Service>(config, SystemClock());
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "an instance did not start: " << error.what();
+            }
+        });
+    }
+    for (auto& start : starts) start.join();
+    for (const auto& service : services) EXPECT_TRUE(service);
+    const auto db = Db::Open(DatabaseLocation(config), 5000);
+    EXPECT_EQ(Db::Statement(*db, "SELECT COUNT(*) FROM schema_version").OptionalInt(), SchemaVersion(Db::Dialect::Postgres));
+}
+
+TEST_F(BackendInstances, YesterdaysPrizeIsDrawnOnceWhicheverInstanceAnswers) {
+    BackendFixture backend(Config());
+    SecondInstance second(backend);
+    std::int64_t uid = 0;
+    auto owner = backend.Player("device-draw", &uid);
+    {
+        const auto db = backend.OpenDatabase();
+        Db::Transaction transaction(*db);
+        Rank::SetPrize(*db, uid, DayOf(backend.clock.Now()) - 1, 1, 500);
+        transaction.Commit();
+    }
+    std::vector<std::unique_ptr<BackendClient>> clients;
+    for (int i = 0; i < 16; ++i) clients.push_back(i % 2 ? second.Client(owner->Token()) : backend.NewClient());
+    for (auto& client : clients) client->SetToken(owner->Token());
+    const auto codes = backend.PostAtOnce(clients, "/prod/api/rank/draw_reward", Json::object());
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), static_cast<int>(Code::RankRewardAlreadyDrawn)), 15);
+    const auto db = backend.OpenDatabase();
+    EXPECT_EQ(Db::Statement(*db, "SELECT cash FROM accounts WHERE uid = ?").BindAll(uid).OptionalInt(), 500);
 }
 
 TEST_F(BackendInstances, CreditsFromBothInstancesSumExactly) {

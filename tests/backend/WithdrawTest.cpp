@@ -95,29 +95,12 @@ TEST(BackendWithdraw, ConcurrentWithdrawalsNeverSpendTheSameCashTwice) {
     config.dbWorkers = 8;
     BackendFixture backend(config);
     std::int64_t uid = 0;
-    auto owner = backend.Player("device-race", &uid);
-    backend.BindWeChat(*owner, "race");
-    backend.GiveCash(uid, 3 * 500 + 499);
-
+    auto owner = backend.WithdrawingPlayer("device-race", 3 * 500 + 499, &uid);
     constexpr int kRequests = 64;
     std::vector<std::unique_ptr<BackendClient>> clients;
-    for (int i = 0; i < kRequests; ++i) {
-        clients.push_back(backend.NewClient());
-        clients.back()->SetToken(owner->Token());
-    }
-    std::vector<int> codes(kRequests, -1);
-    std::vector<std::thread> threads;
-    std::atomic<int> ready{0};
-    for (int i = 0; i < kRequests; ++i) {
-        threads.emplace_back([&, i] {
-            ++ready;
-            while (ready.load() < kRequests) std::this_thread::yield();
-            // Each its own envelope, with stamps spread over the window.
-            codes[i] = clients[i]->Post("/prod/api/withdraw", {{"android_id", "device-race"}, {"sku_id", 2}},
-                                        backend.clock.Now() - i).code;
-        });
-    }
-    for (auto& thread : threads) thread.join();
+    for (int i = 0; i < kRequests; ++i) clients.push_back(backend.NewClient());
+    for (auto& client : clients) client->SetToken(owner->Token());
+    const auto codes = backend.PostAtOnce(clients, "/prod/api/withdraw", {{"android_id", "device-race"}, {"sku_id", 2}});
 
     const auto paid = std::count(codes.begin(), codes.end(), 0);
     const auto refused = std::count(codes.begin(), codes.end(), CodeOf(Code::InsufficientBalance));
