@@ -65,7 +65,7 @@ struct BackendConfig {
 
     // Withdrawals
     int withdrawDailyCount = 1;
-    std::vector<WithdrawOption> withdrawOptions = {{1, 1, 30}, {2, 0, 5000}, {3, 0, 10000}, {4, 0, 20000}};
+    std::vector<WithdrawOption> withdrawOptions = {{1, 1, 30}, {2, 0, 10000}, {3, 0, 20000}, {4, 0, 50000}};
 
     // Daily rank: the prize of each place, first place first (places past the list win nothing).
     int rankListSize = 50;
