@@ -20,7 +20,7 @@
 #include "game/data/PlayerData.h"
 #include "game/data/PlayerInfoData.h"
 #include "game/data/WithdrawData.h"
-#include "platform/crypto/Crypto.h"
+#include "platform/json/Json.h"
 #include "platform/native/NativeSimulatorSettings.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Files.h"
@@ -60,6 +60,18 @@ std::map<std::string, std::string> RecordTexts() {
     };
 }
 
+// The withdrawal amounts the back end's configuration offers (fen); the policy's own when the
+// file names none.
+std::vector<std::int32_t> WithdrawalAmounts(const fs::path& config, std::vector<std::int32_t> fallback) {
+    const auto text = Engine::Files::ReadAll(config.string());
+    const auto json = text ? Engine::ParseJson(*text) : std::nullopt;
+    if (!json || !json->is_object() || !json->contains("withdraw")) return fallback;
+    std::vector<std::int32_t> amounts;
+    for (const auto& option : json->at("withdraw").value("options", Engine::Json::array()))
+        if (option.is_object() && option.value("amount", 0) > 0) amounts.push_back(option.value("amount", 0));
+    return amounts.empty() ? fallback : amounts;
+}
+
 // Lines that a fault run provokes on purpose: the back end away, requests refused or retried.
 bool ExpectedInFaultRun(const std::string& line) {
     for (const char* fragment : {"Request timeout", "Couldn't connect", "Connection refused", "connect", "重试", "network", "Network",
@@ -71,9 +83,10 @@ bool ExpectedInFaultRun(const std::string& line) {
 class Run {
 public:
     explicit Run(const BotOptions& options)
-        : options_(options), rng_(options.seed), report_(options.csvPath),
+        : options_(options), policy_(options.policy), rng_(options.seed), report_(options.csvPath),
           backend_({options.backendProgram, options.backendConfig, options.dataDir / "backend", {}}) {
         if (!options.tracePath.empty()) trace_.open(options.tracePath, std::ios::trunc);
+        policy_.knownOptionsFen = WithdrawalAmounts(options.backendConfig, policy_.knownOptionsFen);
     }
 
     int Play();
@@ -85,6 +98,7 @@ private:
     void EndChecks();
 
     const BotOptions& options_;
+    PolicyOptions policy_;
     std::mt19937 rng_;
     Report report_;
     Tally tally_;
@@ -131,7 +145,7 @@ void Run::PlaySession(int day, int number, std::int64_t startMs) {
         failed_ = true;
         return;
     }
-    Policy policy(options_.policy, session.Driver(), tally_);
+    Policy policy(policy_, session.Driver(), tally_);
     const double length = options_.sessionMinutes * 60;
     // Faults of this session, by the second of play they happen at.
     std::vector<std::pair<double, double>> outages; // (kill at, restart at)

@@ -41,8 +41,9 @@ struct PolicyOptions {
     double tasksEvery = 60;
     double withdrawEvery = 120;
     // The withdrawal amounts the back end offers (fen), so the bot visits the cash-out page
-    // when its cash covers one; the page itself says which are offered.
-    std::vector<std::int32_t> knownOptionsFen = {30, 5000, 10000, 20000};
+    // when its cash covers one (the run reads them from the back end's configuration); the
+    // page itself says which are offered.
+    std::vector<std::int32_t> knownOptionsFen = {30, 10000, 20000, 50000};
 };
 
 // What the bot has done so far; read by the report.
