@@ -169,7 +169,14 @@ def shadow_inside(ctx, clip_build, shadow_build, colour, amount=0.22):
     ctx.restore()
 
 
-def radial_glow(ctx, cx, cy, r, colour, inner=1.0):
+def radial_glow(ctx, cx, cy, r, colour, inner=1.0, ry=None):
+    """A light fading out to nothing at radius r; an ellipse r wide and ry high when ry is given,
+    so that a glow drawn to fit its picture never shows the picture's edges."""
+    ctx.save()
+    if ry is not None:
+        ctx.translate(cx, cy)
+        ctx.scale(1, ry / r)
+        cx = cy = 0
     g = cairo.RadialGradient(cx, cy, 0, cx, cy, r)
     g.add_color_stop_rgba(0, *alpha(colour, colour[3] * inner))
     g.add_color_stop_rgba(0.45, *alpha(colour, colour[3] * inner * 0.45))
@@ -178,6 +185,7 @@ def radial_glow(ctx, cx, cy, r, colour, inner=1.0):
     ctx.new_path()
     ctx.arc(cx, cy, r, 0, 2 * math.pi)
     ctx.fill()
+    ctx.restore()
 
 
 def sparkle(ctx, cx, cy, r, colour, waist=0.16):
