@@ -79,6 +79,15 @@ class Packing(unittest.TestCase):
         with self.assertRaisesRegex(ValueError, "wider"):
             canvas.Atlas("x", [canvas.record("wide", box(600, 10))], width=256).build()
 
+    def test_an_atlas_refuses_a_sliced_sprite_whose_borders_leave_no_middle(self):
+        def box(c):
+            c.rectangle(0, 0, 40, 20)
+            c.fill()
+        for border in ((20, 5, 20, 5), (10, 12, 10, 12), (10, 12, 10, 10)):
+            with self.subTest(border=border), self.assertRaisesRegex(ValueError, "no middle"):
+                canvas.Atlas("x", [canvas.record("s", box, box=(0, 0, 40, 20), border=border)]).build()
+        canvas.Atlas("x", [canvas.record("s", box, box=(0, 0, 40, 20), border=(19, 9, 20, 10))]).build()
+
 
 class Pictures(unittest.TestCase):
     def test_the_logo_fades_out_inside_its_picture(self):

@@ -160,17 +160,25 @@ struct ClickableRows {
     }
 };
 
+// A list of ten clickable rows, five in view.
+struct ClickableList {
+    ClickableList() {
+        list = MakeView(ui, "RecyclingListView", "")->GetComponent<RecyclingListView>();
+        list->InitListView(10, [this](RecyclingView& v, int i) { return rows(v, i); });
+    }
+    UiFixture ui;
+    ClickableRows rows;
+    RecyclingListView* list = nullptr;
+};
+
 TEST(RecyclingViews, ARefreshRedrawsEachRowOnItsOwnNodeSoAPressAcrossItStillClicks) {
     const std::function<void(RecyclingView&)> refreshes[] = {
         [](RecyclingView& view) { view.RefreshAllShownItem(); },
         [](RecyclingView& view) { view.RefreshItemByIndex(1); },
     };
     for (const auto& refresh : refreshes) {
-        UiFixture ui;
-        Node* view = MakeView(ui, "RecyclingListView", "");
-        auto* list = view->GetComponent<RecyclingListView>();
-        ClickableRows rows;
-        list->InitListView(10, [&rows](RecyclingView& v, int i) { return rows(v, i); });
+        ClickableList rig;
+        auto& [ui, rows, list] = rig;
         std::map<int, Node*> nodes;
         for (int index : list->ShownIndices()) nodes[index] = list->GetShownItemByIndex(index);
 
@@ -194,11 +202,8 @@ TEST(RecyclingViews, ARefreshRedrawsEachRowOnItsOwnNodeSoAPressAcrossItStillClic
 }
 
 TEST(RecyclingViews, ARowRefreshedIntoAnotherTemplateChangesNodeAndPoolsTheOld) {
-    UiFixture ui;
-    Node* view = MakeView(ui, "RecyclingListView", "");
-    auto* list = view->GetComponent<RecyclingListView>();
-    ClickableRows rows;
-    list->InitListView(10, [&rows](RecyclingView& v, int i) { return rows(v, i); });
+    ClickableList rig;
+    auto& [ui, rows, list] = rig;
     Node* before = list->GetShownItemByIndex(2);
     rows.bannerAt = 2;
     list->RefreshAllShownItem();
