@@ -85,7 +85,10 @@ void BM_MainScreenFrame(benchmark::State& state) {
         shell = std::make_unique<Engine::Shell>(options);
     }
     session->Run(2);
-    for (auto _ : state) session->Frame();
+    for (auto _ : state) {
+        session->Frame();
+        if (shell) shell->Render();
+    }
 }
 BENCHMARK(BM_MainScreenFrame)->ArgNames({"tab", "drawn"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
