@@ -62,7 +62,7 @@ void BM_ColdStartToMainPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdStartToMainPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_MainScreenFrame(benchmark::State& state) {
+void BM_PlayedGameFrame(benchmark::State& state) {
     Engine::Debug::SetConsoleEnabled(false);
     const bool drawn = state.range(1) != 0;
     Device device;
@@ -90,6 +90,6 @@ void BM_MainScreenFrame(benchmark::State& state) {
         if (shell) shell->Render();
     }
 }
-BENCHMARK(BM_MainScreenFrame)->ArgNames({"tab", "drawn"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayedGameFrame)->ArgNames({"tab", "drawn"})->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 } // namespace
