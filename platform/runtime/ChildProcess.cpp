@@ -1,4 +1,4 @@
-#include "tests/support/ChildProcess.h"
+#include "platform/runtime/ChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace StarTest {
+namespace Engine {
 
 ChildProcess::ChildProcess(std::vector<std::string> argv) {
     int fds[2];
@@ -19,8 +19,8 @@ ChildProcess::ChildProcess(std::vector<std::string> argv) {
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
-        // Only async-signal-safe calls until exec. The child ends with the test process, even
-        // one that crashes.
+        // Only async-signal-safe calls until exec. The child ends with this process, even one
+        // that crashes.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent) _exit(127);
         dup2(fds[1], STDOUT_FILENO);
@@ -92,6 +92,11 @@ int ChildProcess::Wait(std::chrono::milliseconds limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+bool ChildProcess::Running() const {
+    std::lock_guard lock(mutex_);
+    return pid_ > 0 && !ended_;
+}
+
 std::string ChildProcess::Output() const {
     std::lock_guard lock(mutex_);
     std::string all;
@@ -99,4 +104,4 @@ std::string ChildProcess::Output() const {
     return all + partial_;
 }
 
-} // namespace StarTest
+} // namespace Engine
