@@ -150,7 +150,8 @@ public:
     }
 
     void Settle(double maxSeconds) {
-        const auto limit = NetworkClock::now() + std::chrono::duration_cast<NetworkClock::duration>(std::chrono::duration<double>(std::max(0.0, maxSeconds)));
+        const auto limit =
+            NetworkClock::now() + std::chrono::duration_cast<NetworkClock::duration>(std::chrono::duration<double>(std::max(0.0, maxSeconds)));
         while (!active_.empty()) {
             int running = 0;
             curl_multi_perform(multi_, &running);
