@@ -1,15 +1,13 @@
-// star-backend-load: a bounded load test of a back end on this machine.
-// Keep-alive connections, all driven by one thread on one event loop, send a
-// fixed number of requests in all and report requests per second and latency
-// percentiles. Every request is built (encrypted and signed) before the clock
-// starts and the loop only writes and reads bytes, so the tool costs little CPU
-// and the numbers are the server's; pin it to cores of its own (taskset) apart
-// from the server's. Only loopback addresses are accepted as targets.
+// star-backend-load: a bounded load test of a back end on this machine. Keep-alive connections,
+// all driven by one thread on one event loop, send a fixed number of requests in all and report
+// requests per second and latency percentiles. Every request is built (encrypted and signed)
+// before the clock starts and the loop only writes and reads bytes, so the tool costs little
+// CPU and the numbers are the server's: pin it to cores of its own (taskset), apart from the
+// server's. Only loopback addresses are accepted as targets.
 //
-// The add_cash target grants far faster than a player can, so the service it
-// loads runs with the load profile, which lifts the add-cash caps:
-//   star-backend --config backend/dev-config.json --config
-//   backend/load-profile.json
+// The add_cash target grants far faster than a player can, so the service it loads runs with
+// the load profile, which lifts the add-cash caps:
+//   star-backend --config backend/dev-config.json --config backend/load-profile.json
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -51,8 +49,7 @@ struct Options {
     std::string signKey;
 };
 
-// Where one answer ends in a buffer: its body's place, or nothing while it is
-// incomplete.
+// Where one answer ends in a buffer: its body's place, or nothing while it is incomplete.
 struct Framed {
     bool ok = false;  // HTTP 200
     std::size_t bodyAt = 0;
@@ -90,8 +87,8 @@ public:
 
     int Fd() const { return fd_; }
 
-    // Before the clock starts, while the socket still blocks: sends one request
-    // and reads its answer's body.
+    // Before the clock starts, while the socket still blocks: sends one request and reads its
+    // answer's body.
     std::string Exchange(const std::string& request) {
         if (!Send(request)) throw std::runtime_error("write failed");
         std::optional<Framed> framed;
@@ -162,9 +159,8 @@ std::string TokenOf(const Options& options, std::string_view loginAnswer) {
     return token;
 }
 
-// The requests one connection sends, ready on the wire, taking its accounts in
-// turn. Each body is encrypted on its own (a fresh IV), so none is refused as a
-// replay.
+// The requests one connection sends, ready on the wire, taking its accounts in turn. Each body is
+// encrypted on its own (a fresh IV), so none is refused as a replay.
 std::vector<std::string> BuildRequests(const Options& options, const std::vector<std::string>& tokens, int count) {
     const Star::Backend::ProtocolKeys keys{options.aesKey, options.signKey};
     std::vector<std::string> requests;
@@ -200,8 +196,7 @@ double Percentile(const std::vector<double>& sorted, double p) {
     return sorted[index];
 }
 
-// One connection of the run: its requests, the next to send, and when the one
-// in flight left.
+// One connection of the run: its requests, the next to send, and when the one in flight left.
 struct Client {
     std::unique_ptr<Connection> connection;
     std::vector<std::string> requests;
@@ -232,8 +227,7 @@ public:
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
-    // Sends every client's first request, then answers each answer with the next
-    // request.
+    // Sends every client's first request, then answers each answer with the next request.
     void Go() {
         for (Client& client : clients_) SendNext(client);
         std::vector<epoll_event> events(clients_.size());
