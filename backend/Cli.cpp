@@ -69,7 +69,7 @@ void AddAdminCommands(CLI::App& app, const std::function<BackendConfig()>& resol
                 if (location.dialect == Db::Dialect::Sqlite) std::filesystem::create_directories(std::filesystem::path(location.target).parent_path());
                 const auto db = Db::Open(location, config.busyTimeoutMs);
                 MigrateSchema(*db);
-                return body(*db, SystemClock()());
+                return body(*db, ClockFor(config)());
             };
         });
         return sub;
@@ -148,6 +148,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     flags.Add("--aes-key", &BackendConfig::aesKey, "AES-256 key (32 characters)");
     flags.Add("--sign-key", &BackendConfig::signKey, "Signature key");
     flags.Add("--dev,!--no-dev", &BackendConfig::dev, "Development mode: simulated rivals, simulator WeChat codes");
+    flags.Add("--clock-file", &BackendConfig::clockFile, "Development mode: read the clock (Unix seconds) from this file");
     flags.Add("--tls-cert", &BackendConfig::tlsCert, "Certificate chain (PEM): serve HTTPS");
     flags.Add("--tls-key", &BackendConfig::tlsKey, "Private key (PEM)");
     flags.Add("--io-threads", &BackendConfig::ioThreads, "Network threads");

@@ -115,6 +115,7 @@ BackendConfig LoadConfigFile(const std::string& path, BackendConfig config) {
     reader.Read("sign_key", config.signKey);
     reader.Read("time_window_seconds", config.timeWindowSeconds);
     reader.Read("dev", config.dev);
+    reader.Read("clock_file", config.clockFile);
     reader.Read("display_utc_offset_minutes", config.displayUtcOffsetMinutes);
     reader.Read("wechat_app_id", config.wechatAppId);
     if (const Json* cash = reader.Object("add_cash")) {
@@ -147,6 +148,7 @@ void ValidateConfig(const BackendConfig& config) {
     require(config.tlsCert.empty() == config.tlsKey.empty(), "HTTPS needs both a certificate and a key");
     require(!config.stagePath.empty() && config.stagePath.front() == '/' && config.stagePath.back() != '/',
             "the stage path must start with \"/\" and not end with one");
+    require(config.clockFile.empty() || config.dev, "a clock file is for development mode only");
     require(config.timeWindowSeconds > 0, "the time window must be positive");
     require(config.addCashPerRequestCap > 0 && config.addCashDailyCap > 0 && config.addCashGrantsPerMinute > 0,
             "the add-cash caps must be positive");

@@ -49,6 +49,10 @@ struct BackendConfig {
 
     // Development mode: simulated rivals in the daily rank, simulator WeChat codes accepted.
     bool dev = false;
+    // Development mode only: the service's clock is the Unix seconds written in this file
+    // (decimal text), read at every use, so a play-testing run on a fake clock moves the
+    // service's days with its own. Empty: the system clock.
+    std::string clockFile;
 
     // Cash rules
     int addCashPerRequestCap = 500;   // fen per grant
@@ -61,7 +65,7 @@ struct BackendConfig {
 
     // Withdrawals
     int withdrawDailyCount = 1;
-    std::vector<WithdrawOption> withdrawOptions = {{1, 1, 30}, {2, 0, 5000}, {3, 0, 10000}, {4, 0, 20000}};
+    std::vector<WithdrawOption> withdrawOptions = {{1, 1, 30}, {2, 0, 10000}, {3, 0, 20000}, {4, 0, 50000}};
 
     // Daily rank: the prize of each place, first place first (places past the list win nothing).
     int rankListSize = 50;

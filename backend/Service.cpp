@@ -1,9 +1,11 @@
 #include "backend/Service.h"
 
 #include <array>
+#include <atomic>
 #include <boost/asio/post.hpp>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 
 #include "backend/Accounts.h"
@@ -91,6 +93,31 @@ void StoreAnswer(Db::Connection& db, const Route& route, const DecodedRequest& r
 Clock SystemClock() {
     return [] {
         return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+}
+
+Clock ClockFor(const BackendConfig& config) {
+    if (config.clockFile.empty()) return SystemClock();
+    // The last good reading stands in for a file that is missing or holds no number (the
+    // writer replaces it by renaming, so a reader sees the old text or the new); before any,
+    // the system clock does.
+    struct State {
+        std::string path;
+        std::atomic<std::int64_t> last{0};
+        std::atomic<bool> warned{false};
+    };
+    auto state = std::make_shared<State>();
+    state->path = config.clockFile;
+    return [state] {
+        std::ifstream in(state->path);
+        std::int64_t seconds = 0;
+        if (in >> seconds && seconds > 0) {
+            state->last = seconds;
+            return seconds;
+        }
+        if (!state->warned.exchange(true)) Engine::Debug::LogWarning("the clock file " + state->path + " holds no Unix time; the clock stands");
+        const std::int64_t last = state->last;
+        return last > 0 ? last : SystemClock()();
     };
 }
 

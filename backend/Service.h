@@ -33,6 +33,8 @@ struct HttpAnswer {
 // Unix seconds. Tests pass a clock they move by hand.
 using Clock = std::function<std::int64_t()>;
 Clock SystemClock();
+// The clock a configuration asks for: its clock file's, else the system's.
+Clock ClockFor(const BackendConfig& config);
 
 class Service {
 public:

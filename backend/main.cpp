@@ -20,7 +20,7 @@ int Serve(const Star::Backend::BackendConfig& config) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    Star::Backend::Service service(config);
+    Star::Backend::Service service(config, Star::Backend::ClockFor(config));
     Star::Backend::HttpServer server(service);
     int signal = 0;
     sigwait(&stopSignals, &signal);

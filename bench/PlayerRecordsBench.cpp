@@ -111,6 +111,26 @@ BENCHMARK(BM_IncomeTick)->Unit(benchmark::kMicrosecond);
 void BM_IncomeTickInMemory(benchmark::State& state) { IncomeTick(state, "/dev/shm"); }
 BENCHMARK(BM_IncomeTickInMemory)->Unit(benchmark::kMicrosecond);
 
+// A change saved at once (a merge, a training step) just after the income tick handed the
+// record to the background writer: the main thread's own save while the background one is on
+// its way to the disk (waited for outside the measurement).
+void SaveOverABackgroundWrite(benchmark::State& state, const fs::path& parent) {
+    BusyGame game(parent);
+    auto& info = game.info();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto queued = info.SaveAsync();
+        state.ResumeTiming();
+        info.Save();
+        state.PauseTiming();
+        OFramework::Data::SaveQueue::Current().Flush();
+        game.rt.RunFrames(1);
+        state.ResumeTiming();
+    }
+}
+void BM_SaveOverABackgroundWrite(benchmark::State& state) { SaveOverABackgroundWrite(state, fs::temp_directory_path()); }
+BENCHMARK(BM_SaveOverABackgroundWrite)->Unit(benchmark::kMicrosecond);
+
 // A start of the game: a fresh engine whose LocalStorage loads the five records.
 void BM_LocalStorageStart(benchmark::State& state) {
     Device device(fs::temp_directory_path());

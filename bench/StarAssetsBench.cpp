@@ -17,7 +17,8 @@ namespace {
 std::string StarFile(int level, bool female) {
     const char* root = std::getenv("STAR_SOURCE_DIR");
     std::string sex = female ? "female" : "male";
-    std::string name = (female ? "w" : "n") + std::to_string(level);
+    std::string name = female ? "w" : "n";
+    name += std::to_string(level);
     return std::string(root ? root : ".") + "/assets/keyed/Spin/" + sex + "/" + std::to_string(level) + "/" + name +
            "_SkeletonData.skeleton.json";
 }

@@ -80,7 +80,7 @@ TRAIN_COST_LAST_SECONDS_LAST = 3600
 ALL_LEVEL_EVERY = 2
 ALL_LEVEL_MULS = (2, 2, 3, 5, 10, 30, 100, 300, 1000, 3000, 10000, 100000, 1000000, 10000000)
 INVEST_MINUTES_FIRST = Fraction(1)
-INVEST_MINUTES_LAST = Fraction(60)
+INVEST_MINUTES_LAST = Fraction(10)
 LATE_GAME_COST_MIN = 10**21      # the last offer: far beyond what 64 bits hold (1.8e19)
 
 # Art. Every star has a full-figure and a half-figure sprite, one atlas each.

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The art tool's own rules: the music loops without a click, effects end cleanly, packed sprites
-never overlap, every star has a look of its own, and the committed-file check finds every kind
-of out-of-date file."""
+never overlap, every star has a look of its own, the logo's glow stays inside its picture, and
+the committed-file check finds every kind of out-of-date file."""
 
 import array
+import io
 import os
 import subprocess
 import sys
@@ -18,6 +19,7 @@ import cast  # noqa: E402  (tools/art, put on the path by gen_art)
 import canvas  # noqa: E402
 import sound  # noqa: E402
 import ui  # noqa: E402
+from PIL import Image  # noqa: E402
 
 
 class Loop(unittest.TestCase):
@@ -76,6 +78,28 @@ class Packing(unittest.TestCase):
             canvas.Atlas("x", [canvas.record("a", box(10, 10)), canvas.record("a", box(10, 10))]).build()
         with self.assertRaisesRegex(ValueError, "wider"):
             canvas.Atlas("x", [canvas.record("wide", box(600, 10))], width=256).build()
+
+    def test_an_atlas_refuses_a_sliced_sprite_whose_borders_leave_no_middle(self):
+        def box(c):
+            c.rectangle(0, 0, 40, 20)
+            c.fill()
+        for border in ((20, 5, 20, 5), (10, 12, 10, 12), (10, 12, 10, 10)):
+            with self.subTest(border=border), self.assertRaisesRegex(ValueError, "no middle"):
+                canvas.Atlas("x", [canvas.record("s", box, box=(0, 0, 40, 20), border=border)]).build()
+        canvas.Atlas("x", [canvas.record("s", box, box=(0, 0, 40, 20), border=(19, 9, 20, 10))]).build()
+
+
+class Pictures(unittest.TestCase):
+    def test_the_logo_fades_out_inside_its_picture(self):
+        # A glow cut off by the picture's edges shows as a faint box over the loading page.
+        atlas = next(a for a in ui.atlases() if a.path == "Loading/loading")
+        files = atlas.build()
+        picture = Image.open(io.BytesIO(files[atlas.path + ".png"])).convert("RGBA")
+        x, y, w, h = atlas.sprite("logo").rect
+        logo = picture.crop((x, y, x + w, y + h))
+        edges = [(i, 0) for i in range(w)] + [(i, h - 1) for i in range(w)] + \
+                [(0, j) for j in range(h)] + [(w - 1, j) for j in range(h)]
+        self.assertEqual(max(logo.getpixel(p)[3] for p in edges), 0)
 
 
 class Cast(unittest.TestCase):

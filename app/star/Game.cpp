@@ -7,8 +7,10 @@
 #include "app/star/ScriptRunner.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/KeyedAssets.h"
+#include "platform/http/HttpClient.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Random.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/sdl/Shell.h"
 #include "platform/ui/UiDriver.h"
@@ -39,6 +41,18 @@ std::unique_ptr<Engine::Runtime> MakeRuntime(const GameOptions& options) {
     if (!options.fakeClock) return std::make_unique<Engine::Runtime>();
     if (!options.startTime) return std::make_unique<Engine::FakeTimeRuntime>();
     return std::make_unique<Engine::FakeTimeRuntime>(options.startTime->utcMilliseconds, options.startTime->offsetSeconds);
+}
+
+// On the fake clock time stands still while the network answers: each frame's requests are
+// answered (or time out) before the next frame, so a run against a local back end plays the same
+// frames every time, and the game's clock runs no further ahead of the back end's than it must.
+constexpr double kSettleLimitSeconds = 60;
+
+Engine::Subscription SettleNetworkAfterEachFrame(Engine::Runtime& runtime) {
+    if (!dynamic_cast<Engine::FakeTimeRuntime*>(&runtime)) return {};
+    return runtime.Loop().AddCallback(
+        Engine::PlayerLoopTiming::PostLateUpdate, [] { Engine::Http::HttpClient::Instance().Settle(kSettleLimitSeconds); },
+        Engine::LoopOrder::Render + 2);
 }
 
 // One frame of the interactive loop: fake time runs as fast as it can, real time at 60 fps.
@@ -137,6 +151,8 @@ int RunGame(const GameOptions& options) {
     }
     SceneLocation scene = LocateScene(options.scene);
     auto runtime = MakeRuntime(options);
+    if (options.seed) Engine::Random::InitState(*options.seed);
+    Engine::Subscription settle = SettleNetworkAfterEachFrame(*runtime);
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     Engine::Application::SetNativeSdkMode(options.nativeSdk);
     if (!options.baseUrl.empty()) Star::Server::ServerSettings::SetCommandLineBaseUrl(options.baseUrl);
@@ -146,8 +162,10 @@ int RunGame(const GameOptions& options) {
     Engine::AssetDatabase::Current().SetRoot(scene.root.empty() ? AssetRoot(options, executable) : scene.root);
     runtime->RunStartupHooks();
     int code = Play(options, script ? &*script : nullptr, scene.key, *runtime);
-    // However the run ended, the quit notice saves what the game keeps (settings, records)
-    // before the engine ends.
+    // However the run ended, the game leaves as a phone's app does: sent to the background
+    // first (the time away is recorded, the income stops), then the quit notice saves what the
+    // game keeps (settings, records) before the engine ends.
+    if (!Engine::Application::IsPaused()) Engine::Application::NotifyPause(true);
     Engine::Application::NotifyQuit();
     return code;
 }

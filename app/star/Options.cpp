@@ -123,6 +123,7 @@ std::optional<GameOptions> ParseCommandLine(int argc, const char* const* argv, i
     app.add_option("--script", options.script, "Run the commands of a script file (on the fake clock)");
     auto* shot = app.add_option("--screenshot", options.screenshot, "Write a PNG of the screen once it is idle, then quit");
     app.add_option("--frames", options.frames, "With --screenshot: after this many frames instead")->needs(shot)->check(CLI::PositiveNumber);
+    app.add_option("--seed", options.seed, "Start the game's random numbers from this number, so a run can be played again");
     app.add_option("--size", size, "The window's (or the offscreen surface's) size, WIDTHxHEIGHT");
     try {
         app.parse(argc, argv);

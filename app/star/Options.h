@@ -30,6 +30,7 @@ struct GameOptions {
     std::string screenshot;
     int frames = 0; // with --screenshot: after this many frames; 0 waits until the scene is idle
     int width = 0, height = 0; // 0: the window's default, or 720 x 1280 offscreen
+    std::optional<int> seed; // the engine's random numbers start from it; unset: from the OS
 };
 
 // Reads the command line. Nothing when the process should end at once (help, or a bad flag,

@@ -8,6 +8,7 @@
 #include "game/roster/TrainServer.h"
 #include "platform/bigint/BigInteger.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/LayoutProperties.h"
 #include "sdk/bridge/SdkBridgeManager.h"
 #include "sdk/vesko/VeskoAdsSDKBridge.h"
 #include "sdk/vesko/VeskoEventSDKBridge.h"
@@ -25,10 +26,18 @@ PageStage::PageStage() = default;
 PageStage::~PageStage() = default;
 
 void PageStage::Deserialize(const Engine::Json& properties) {
-    if (auto pages = properties.find("pages"); pages != properties.end() && pages->is_array())
-        for (const auto& page : *pages)
-            if (page.is_string()) pages_.push_back(page.get<std::string>());
-    if (auto player = properties.find("player"); player != properties.end() && player->is_object()) player_ = *player;
+    Engine::LayoutProperties in(properties, *this);
+    in.Read("pages", pages_);
+    auto player = in.Object("player");
+    if (!player) return;
+    NewPlayer& seed = player_.emplace();
+    player->Read("levels", seed.levels);
+    player->Read("redPackets", seed.redPackets);
+    if (const Engine::Json* money = player->Find("money")) {
+        Engine::BigInteger parsed;
+        if (money->is_string() && Engine::BigInteger::TryParse(money->get<std::string>(), parsed)) seed.money = money->get<std::string>();
+        else player->Reject("money", *money, "a whole amount as text");
+    }
 }
 
 void PageStage::Start() { Begin().Forget(GetCancellationTokenOnDestroy()); }
@@ -57,10 +66,10 @@ Engine::Task<void> PageStage::Begin() {
 }
 
 void PageStage::SeedPlayer() {
-    if (player_.is_null()) return;
+    if (!player_) return;
     auto& info = Data::LocalStorage::Instance()->PlayerInfoData();
     if (!info.UnlockPetsDic().Empty()) return;
-    const int levels = player_.value("levels", 0);
+    const int levels = player_->levels;
     for (int level = 1; level <= levels; ++level) {
         const auto* row = RecruitUtils::Instance()->GetCfgItem(level, Data::ePetSex::eMale);
         if (!row) break;
@@ -68,11 +77,9 @@ void PageStage::SeedPlayer() {
         pet->SetPetPos((level - 1) % Data::PlayerInfoData::kBoardSize);
         info.AddPet(pet);
     }
-    if (auto packets = player_.find("redPackets"); packets != player_.end() && packets->is_array())
-        for (const auto& level : *packets)
-            if (level.is_number_integer()) info.UpdatePetRewardState(level.get<int>(), true);
+    for (int level : player_->redPackets) info.UpdatePetRewardState(level, true);
     Engine::BigInteger money;
-    if (Engine::BigInteger::TryParse(player_.value("money", "0"), money)) info.Money() = money;
+    if (Engine::BigInteger::TryParse(player_->money, money)) info.Money() = money;
     ODebug::Log("PageStage: a new player with {0} levels", levels);
 }
 

@@ -7,7 +7,9 @@
 //   {"type": "Star.App.PageStage", "pages": ["Train/UITrain"],
 //    "player": {"levels": 8, "money": "12000", "redPackets": [2]}}
 // "player" applies only to a player without any level, so a data folder played on keeps its state.
+// A member of the wrong kind is logged and left out; the others still apply.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,16 @@ public:
     PageStage();
     ~PageStage() override;
 
+    // What "player" gives a new player.
+    struct NewPlayer {
+        int levels = 0;
+        std::string money = "0";
+        std::vector<int> redPackets; // levels whose red packet is waiting
+    };
+
     void Deserialize(const Engine::Json& properties) override;
+    const std::vector<std::string>& Pages() const { return pages_; }
+    const std::optional<NewPlayer>& Player() const { return player_; }
 
 protected:
     void Start() override;
@@ -36,7 +47,7 @@ private:
     void SeedPlayer();
 
     std::vector<std::string> pages_;
-    Engine::Json player_;
+    std::optional<NewPlayer> player_;
     std::unique_ptr<Vesko::VeskoSDK> sdk_;
 };
 

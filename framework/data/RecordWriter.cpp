@@ -17,16 +17,49 @@ RecordWriter& RecordWriter::For(const std::string& path) {
     return *writer;
 }
 
-std::uint64_t RecordWriter::Ticket() {
-    std::lock_guard lock(mutex_);
-    return ++issued_;
-}
+// A temporary name for one write in flight, so writes of one file on two threads never share
+// one; there are only as many names as writes ever overlapped (the main thread's and the
+// background writer's).
+class RecordWriter::Temporary {
+public:
+    explicit Temporary(RecordWriter& writer) : writer_(writer) {
+        std::lock_guard lock(writer_.mutex_);
+        if (writer_.freeTemporaries_.empty()) {
+            int n = writer_.temporaries_++;
+            name = n == 0 ? writer_.path_ + ".tmp" : writer_.path_ + ".tmp" + std::to_string(n);
+        } else {
+            name = std::move(writer_.freeTemporaries_.back());
+            writer_.freeTemporaries_.pop_back();
+        }
+    }
+    ~Temporary() {
+        std::lock_guard lock(writer_.mutex_);
+        writer_.freeTemporaries_.push_back(std::move(name));
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    std::string name;
+
+private:
+    RecordWriter& writer_;
+};
 
 bool RecordWriter::Write(std::uint64_t ticket, std::string_view content, std::string* error) {
-    std::lock_guard lock(mutex_);
-    if (ticket < written_) return true; // a later state is on disk already
-    if (!Engine::Files::WriteAtomic(path_, content, error)) return false;
-    written_ = ticket;
+    {
+        std::lock_guard lock(mutex_);
+        if (ticket <= written_) return true; // a later state is on disk already
+    }
+    Temporary temporary(*this);
+    Engine::Files::AtomicWrite write(path_, temporary.name);
+    if (!write.Stage(content, error)) return false;
+    {
+        std::lock_guard lock(mutex_);
+        if (ticket <= written_) return true; // a later state reached the file while this one was written
+        if (!write.Replace(error)) return false;
+        written_ = ticket;
+    }
+    write.Persist();
     return true;
 }
 

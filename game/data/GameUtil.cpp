@@ -20,6 +20,9 @@ namespace GameClock = Data::GameClock;
 void GameUtil::Awake() {
     Engine::Application::OnPause([this](const bool& pause) { OnApplicationPause(pause); })
         .AddTo(GetCancellationTokenOnDestroy());
+    // A game closed in the foreground (its window closed) leaves as well: without the moment,
+    // its next start would count as the day's first and credit nothing for the time away.
+    Engine::Application::OnQuit([this](const Engine::Unit&) { StoreAwayMoment(); }).AddTo(GetCancellationTokenOnDestroy());
 }
 
 bool GameUtil::IsFirstLogin() const { return !PlayerPrefs::HasKey(_firstLoginKey); }
@@ -41,12 +44,16 @@ std::int32_t GameUtil::GetAddRecruitNumOutline(const std::optional<Engine::DateT
 
 void GameUtil::OnApplicationPause(bool pause) {
     if (!pause) return;
+    StoreAwayMoment();
+    OFramework::ODebug::Log("Pause");
+}
+
+void GameUtil::StoreAwayMoment() {
     const Engine::DateTime now = GameClock::UtcNow();
     PlayerPrefs::SetString(_outlineTimeKey, now.ToLocalTime().ToString(kOutlineTimeFormat));
     PlayerPrefs::SetString(_outlineTimeUtcKey, std::to_string(now.ToUnixMilliseconds()));
     // The app may be killed while it is away.
     PlayerPrefs::Save();
-    OFramework::ODebug::Log("Pause");
 }
 
 std::optional<Engine::DateTime> GameUtil::OutlineTime() const {

@@ -34,8 +34,10 @@ public:
     // The same for a background moment read earlier (absent: never paused).
     static bool IsFirstLoginDaily(const std::optional<Engine::DateTime>& outline);
     static std::int32_t GetAddRecruitNumOutline(const std::optional<Engine::DateTime>& outline);
-    // Going to the background stores the moment; returning stores nothing.
+    // Going to the background stores the moment; returning stores nothing. Quitting stores it
+    // too (StoreAwayMoment).
     void OnApplicationPause(bool pause);
+    void StoreAwayMoment();
     // The stored background moment, UTC; absent when none is stored or it does not read.
     std::optional<Engine::DateTime> OutlineTime() const;
 

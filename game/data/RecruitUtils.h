@@ -30,9 +30,9 @@ public:
     void Initialize() override;
 
     // The star row of that level and sex; null (logged) when the table has none.
-    const ::Game::Cfg::OriginalAttributeEntry* GetCfgItem(std::int32_t _lv, Data::ePetSex _sex) const;
+    const Game::Cfg::OriginalAttributeEntry* GetCfgItem(std::int32_t _lv, Data::ePetSex _sex) const;
     // A new star as its row describes it: fans, income and payout interval.
-    static std::shared_ptr<Data::Pet> CreatePet(const ::Game::Cfg::OriginalAttributeEntry& row);
+    static std::shared_ptr<Data::Pet> CreatePet(const Game::Cfg::OriginalAttributeEntry& row);
     // The highest level: half the rows of the star table (a male and a female star a level).
     std::int32_t GetLevelCap() const;
 
@@ -68,7 +68,7 @@ public:
     // Signs the pick waiting at `pos` with the star of `row` (saved), then gives every other
     // pick of that level the star just signed: the level's sex is chosen once. False, with
     // nothing changed, when no pick waits there (a second popup of the same pick).
-    bool SignStar(const ::Game::Cfg::OriginalAttributeEntry& row, std::int32_t pos);
+    bool SignStar(const Game::Cfg::OriginalAttributeEntry& row, std::int32_t pos);
 
 private:
     friend class OFramework::TypeRegistry;
@@ -84,8 +84,8 @@ private:
     void StorePendingSigns() const;
     void ErasePendingSign(std::int32_t pos);
 
-    std::shared_ptr<::Game::Cfg::OriginalAttribute> table_; // keeps the rows alive
-    std::map<std::string, const ::Game::Cfg::OriginalAttributeEntry*> _originalAttributes;
+    std::shared_ptr<Game::Cfg::OriginalAttribute> table_; // keeps the rows alive
+    std::map<std::string, const Game::Cfg::OriginalAttributeEntry*> _originalAttributes;
     std::optional<std::vector<Data::CombineData>> pendingSigns_;
 };
 

@@ -23,6 +23,21 @@ bool IsTagged(const std::string& source) { return source == "nocoin" || source =
 
 double Now() { return Engine::Time::realtimeSinceStartupAsDouble(); }
 
+// The states a show reports. A Ready is a load's: the bridge reloads a placement on its own (10 s
+// after an error), so one may arrive while a show of that placement is on screen.
+bool IsShowState(BridgeAdState state) {
+    switch (state) {
+    case BridgeAdState::Shown:
+    case BridgeAdState::Opened:
+    case BridgeAdState::Clicked:
+    case BridgeAdState::Closed:
+    case BridgeAdState::Error:
+    case BridgeAdState::Playended:
+    case BridgeAdState::Rewarded: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 std::string ToString(AdsManager::AdRewardResultType result) {
@@ -86,7 +101,7 @@ void AdsManager::OnAdsStateChanged(const AdsStateMessage& adMessage) {
         show.started = true;
         return;
     }
-    if (!show.started) return;
+    if (!show.started || !IsShowState(adMessage.adState)) return;
     show.heard = true;
     const bool video = show.adType == BridgeAdType::RewardedVideo;
     switch (adMessage.adState) {

@@ -7,8 +7,9 @@
 // that placement reported Rewarded (or Playended) first: a video closed early, or an error, pays
 // nothing. An interstitial shown in the video's place succeeds when it closes after it was shown
 // or opened. States of the other placements, the native band's included, never end a show.
-// A show that hears nothing from its placement within 30 s, or has not ended after 10 minutes
-// (both real time), ends on its own: successful if the reward already arrived.
+// A show that hears none of a show's states from its placement within 30 s (a Ready is a load's,
+// not the show's), or has not ended after 10 minutes (both real time), ends on its own:
+// successful if the reward already arrived.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,7 +1,8 @@
 #pragma once
 // The four tab pages of the main screen (recruit, training, investment, films): the main page
-// shows one and hides the others through this.
-namespace Star::Game {
+// shows one and hides the others through this. It lives in namespace Star with the pages
+// themselves: a nested Star::Game would hide the tables' Game::Cfg from all code in Star.
+namespace Star {
 
 class ISwitchable {
 public:
@@ -10,4 +11,4 @@ public:
     virtual void OnPageSwitch(bool isOn) = 0;
 };
 
-} // namespace Star::Game
+} // namespace Star

@@ -68,8 +68,8 @@ Engine::Task<void> ShowSprite(Engine::WeakRef<Engine::Image> image, std::string 
 
 } // namespace
 
-std::shared_ptr<const ::Game::Cfg::OriginalAttributeEntry> ToolsExts::OriginAttr(const Data::Pet& pet) {
-    auto table = OFramework::Ossel::GetCfg<::Game::Cfg::OriginalAttribute>();
+std::shared_ptr<const Game::Cfg::OriginalAttributeEntry> ToolsExts::OriginAttr(const Data::Pet& pet) {
+    auto table = OFramework::Ossel::GetCfg<Game::Cfg::OriginalAttribute>();
     auto row = table ? table->EntryByKey(pet.PetID()) : nullptr;
     if (!row) ODebug::LogError("OriginalAttribute has no row {0}", pet.PetID());
     return row;
@@ -106,7 +106,7 @@ Engine::DateTime ToolsExts::Timestamp2DateTime(double value) {
     return Engine::DateTime::FromUnixMilliseconds(0).AddMilliseconds(value).ToLocalTime();
 }
 
-void ToolsExts::LoadStarHalfImg(Engine::Image* img, const ::Game::Cfg::OriginalAttributeEntry& row) {
+void ToolsExts::LoadStarHalfImg(Engine::Image* img, const Game::Cfg::OriginalAttributeEntry& row) {
     LoadSprite(img, row.halfAtlasName(), row.halfResName());
 }
 

@@ -22,7 +22,7 @@ public:
     static constexpr const char* kBgMusic = "Common/Audio/bgm";
 
     // The star table's row for the star (its PetID); null, logged, when the table has none.
-    static std::shared_ptr<const ::Game::Cfg::OriginalAttributeEntry> OriginAttr(const Data::Pet& pet);
+    static std::shared_ptr<const Game::Cfg::OriginalAttributeEntry> OriginAttr(const Data::Pet& pet);
     // The row's name; empty when there is no row.
     static std::string PetName(const Data::Pet& pet);
     // The first unlocked-level record whose PetID is `id`; null when none is (or no records are
@@ -47,7 +47,7 @@ public:
     static Engine::DateTime Timestamp2DateTime(double value);
 
     // Shows the star's half-figure picture in `img` (LoadSprite).
-    static void LoadStarHalfImg(Engine::Image* img, const ::Game::Cfg::OriginalAttributeEntry& row);
+    static void LoadStarHalfImg(Engine::Image* img, const Game::Cfg::OriginalAttributeEntry& row);
     // Loads the sprite atlas at path `atlas` and shows its sprite `name` in `image`; returns at
     // once. The load ends with the image, and when an image is asked for several pictures in a
     // row (a recycled list row) the last one asked for is the one it shows. An atlas is loaded

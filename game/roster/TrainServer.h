@@ -40,7 +40,7 @@ public:
 
     // The training step of the star `petId` at `fans`; null when the table, the star's ladder or
     // the step is missing.
-    std::shared_ptr<const ::Game::Cfg::TrainCfgInfoEntry> FindTrainCfgEntryByFans(std::int32_t petId,
+    std::shared_ptr<const Game::Cfg::TrainCfgInfoEntry> FindTrainCfgEntryByFans(std::int32_t petId,
                                                                                 std::int32_t fans) const;
     // The multiplier of a level's payouts: the sum of the investments for every level and for
     // this one, at least 1.
@@ -55,7 +55,7 @@ public:
     void UpdateRewardTime(const Data::Pet& pet);
 
     // The training table with its steps filled; null when it could not be loaded.
-    const std::shared_ptr<::Game::Cfg::TrainCfg>& GetTrainCfg() const { return mTrainCfg; }
+    const std::shared_ptr<Game::Cfg::TrainCfg>& GetTrainCfg() const { return mTrainCfg; }
 
     // The sum of the multipliers that apply to every level.
     std::int32_t AllBuffer = 0;
@@ -82,7 +82,7 @@ private:
     std::map<std::int32_t, double> _petRewardTime;
     bool _isInit = false;
     std::map<std::int32_t, std::int32_t> _speedBuffer;
-    std::shared_ptr<::Game::Cfg::TrainCfg> mTrainCfg;
+    std::shared_ptr<Game::Cfg::TrainCfg> mTrainCfg;
 
     double anchorWall_;     // wall clock (ms) at anchorReal_
     double anchorReal_;     // real time (s) when the service was made

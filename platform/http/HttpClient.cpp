@@ -149,6 +149,23 @@ public:
         return events > 0;
     }
 
+    void Settle(double maxSeconds) {
+        const auto limit =
+            NetworkClock::now() + std::chrono::duration_cast<NetworkClock::duration>(std::chrono::duration<double>(std::max(0.0, maxSeconds)));
+        while (!active_.empty()) {
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            if (running == 0) return; // every answer is in; the pump reads them
+            auto until = limit;
+            for (auto& [easy, transfer] : active_) until = std::min(until, transfer->deadline);
+            const auto now = NetworkClock::now();
+            if (now >= until) return; // the pump times out what is late
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+            int events = 0;
+            curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::clamp<long long>(left, 1, 100)), &events);
+        }
+    }
+
 private:
     void Configure(Transfer& transfer, HttpRequest request) {
         CURL* easy = transfer.easy;
@@ -315,5 +332,7 @@ void HttpClient::SetCertificateAuthorities(std::string pemFile) { core_->SetAuth
 size_t HttpClient::InFlight() const { return core_->InFlight(); }
 
 bool HttpClient::WaitForActivity(int maxMilliseconds) { return core_->Wait(maxMilliseconds); }
+
+void HttpClient::Settle(double maxSeconds) { core_->Settle(maxSeconds); }
 
 } // namespace Engine::Http

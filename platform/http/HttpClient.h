@@ -71,6 +71,11 @@ public:
     // Waits up to `maxMilliseconds` for network activity; answers whether there was any. Returns
     // at once when nothing is in flight. For tests and tools that pump frames by hand.
     bool WaitForActivity(int maxMilliseconds);
+    // Runs the requests in flight until each has its answer or has passed its time-out, for at
+    // most `maxSeconds`; the answers are handed over by the next frame's pump, as always. A fake
+    // clock that settles the network after each frame sees every answer one frame after its
+    // request, however long the network took: a scripted run plays the same every time.
+    void Settle(double maxSeconds);
 
     class Core;
 

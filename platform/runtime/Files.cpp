@@ -74,36 +74,57 @@ void SetWriteStageHook(WriteStageHook hook) { writeStageHook = hook; }
 bool WriteAtomic(const std::string& path, std::string_view content, std::string* error) {
     if (path.empty()) return Fail(error, "Cannot write", "an empty path", ENOENT);
     std::lock_guard lock(LockFor(path));
-    // One temporary name per target: a temporary left by a crash is replaced by the next write.
-    std::string temporary = path + ".tmp";
-    ::unlink(temporary.c_str());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return Fail(error, "Cannot create", temporary, errno);
+    AtomicWrite write(path, path + ".tmp");
+    if (!write.Stage(content, error) || !write.Replace(error)) return false;
+    write.Persist();
+    return true;
+}
+
+AtomicWrite::AtomicWrite(std::string path, std::string temporary)
+    : path_(std::move(path)), temporary_(std::move(temporary)) {}
+
+AtomicWrite::~AtomicWrite() {
+    if (staged_) ::unlink(temporary_.c_str());
+}
+
+bool AtomicWrite::Stage(std::string_view content, std::string* error) {
+    if (path_.empty()) return Fail(error, "Cannot write", "an empty path", ENOENT);
+    ::unlink(temporary_.c_str());
+    int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return Fail(error, "Cannot create", temporary_, errno);
     auto abandon = [&](const char* what) {
         int code = errno;
         ::close(fd);
-        ::unlink(temporary.c_str());
-        return Fail(error, what, temporary, code);
+        ::unlink(temporary_.c_str());
+        return Fail(error, what, temporary_, code);
     };
     if (::fchmod(fd, 0600) != 0) return abandon("Cannot set the mode of");
     if (!WriteAll(fd, content.substr(0, content.size() / 2))) return abandon("Cannot write");
-    Reached(WriteStage::HalfWritten, path);
+    Reached(WriteStage::HalfWritten, path_);
     if (!WriteAll(fd, content.substr(content.size() / 2))) return abandon("Cannot write");
     if (::fsync(fd) != 0) return abandon("Cannot flush");
     if (::close(fd) != 0) {
         int code = errno;
-        ::unlink(temporary.c_str());
-        return Fail(error, "Cannot close", temporary, code);
+        ::unlink(temporary_.c_str());
+        return Fail(error, "Cannot close", temporary_, code);
     }
-    Reached(WriteStage::BeforeRename, path);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        int code = errno;
-        ::unlink(temporary.c_str());
-        return Fail(error, "Cannot replace", path, code);
-    }
-    SyncFolder(FolderOf(path));
+    staged_ = true;
+    Reached(WriteStage::BeforeRename, path_);
     return true;
 }
+
+bool AtomicWrite::Replace(std::string* error) {
+    if (!staged_) return Fail(error, "Cannot replace", path_, ENOENT);
+    staged_ = false;
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        int code = errno;
+        ::unlink(temporary_.c_str());
+        return Fail(error, "Cannot replace", path_, code);
+    }
+    return true;
+}
+
+void AtomicWrite::Persist() { SyncFolder(FolderOf(path_)); }
 
 std::optional<std::string> ReadAll(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -14,6 +14,29 @@ namespace Engine::Files {
 // Writes to one path are strictly ordered: the later call's content wins.
 bool WriteAtomic(const std::string& path, std::string_view content, std::string* error = nullptr);
 
+// WriteAtomic in its three steps, for a writer that orders the writes of one file itself and so
+// needs no lock around the slow ones: Stage writes and flushes the temporary (slow), Replace
+// renames it over the target (quick), Persist flushes the folder so the rename survives a crash
+// (slow). Each writer of a file at the same time needs its own temporary name; a temporary left
+// by a crash is replaced by the next write under that name, and one staged but never renamed is
+// removed when the object goes. Errors read as WriteAtomic's.
+class AtomicWrite {
+public:
+    AtomicWrite(std::string path, std::string temporary);
+    ~AtomicWrite();
+    AtomicWrite(const AtomicWrite&) = delete;
+    AtomicWrite& operator=(const AtomicWrite&) = delete;
+
+    bool Stage(std::string_view content, std::string* error);
+    bool Replace(std::string* error);
+    void Persist();
+
+private:
+    std::string path_;
+    std::string temporary_;
+    bool staged_ = false;
+};
+
 // Crash tests' seam: when set, called at two moments of every WriteAtomic, so that a test can
 // kill a writer exactly there — with half of the temporary file written, and with the temporary
 // complete and flushed just before the rename. Unset in the game.

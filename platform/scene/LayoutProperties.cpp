@@ -35,6 +35,8 @@ std::optional<int> WholeNumber(const Json& v) {
     return std::nullopt;
 }
 
+std::optional<std::string> TextOf(const Json& v) { return v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt; }
+
 } // namespace
 
 void Layouts::LogBadMember(std::string_view owner, std::string_view key, const Json& value, std::string_view expected) {
@@ -51,7 +53,8 @@ const Json* LayoutProperties::Find(std::string_view key) const {
 }
 
 void LayoutProperties::Reject(std::string_view key, const Json& value, std::string_view expected) const {
-    Layouts::LogBadMember(component_.TypeName() + " on " + NodePath(component_.GetNode()), key, value, expected);
+    Layouts::LogBadMember(component_.TypeName() + " on " + NodePath(component_.GetNode()), prefix_ + std::string(key), value,
+                          expected);
 }
 
 namespace {
@@ -86,8 +89,46 @@ bool LayoutProperties::Read(std::string_view key, float& field) const {
 }
 
 bool LayoutProperties::Read(std::string_view key, std::string& field) const {
-    auto text = [](const Json& v) { return v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt; };
-    return ReadMember(*this, key, field, text, "a text");
+    return ReadMember(*this, key, field, TextOf, "a text");
+}
+
+namespace {
+template <class T, class Convert>
+bool ReadList(const LayoutProperties& in, std::string_view key, std::vector<T>& field, Convert convert, std::string_view list,
+              std::string_view item) {
+    const Json* v = in.Find(key);
+    if (!v) return false;
+    if (!v->is_array()) {
+        in.Reject(key, *v, list);
+        return false;
+    }
+    field.clear();
+    for (size_t i = 0; i < v->size(); ++i) {
+        if (std::optional<T> read = convert((*v)[i])) field.push_back(std::move(*read));
+        else in.Reject(std::string(key) + "[" + std::to_string(i) + "]", (*v)[i], item);
+    }
+    return true;
+}
+} // namespace
+
+bool LayoutProperties::Read(std::string_view key, std::vector<int>& field) const {
+    return ReadList(*this, key, field, WholeNumber, "a list of whole numbers", "a whole number");
+}
+
+bool LayoutProperties::Read(std::string_view key, std::vector<std::string>& field) const {
+    return ReadList(*this, key, field, TextOf, "a list of texts", "a text");
+}
+
+std::optional<LayoutProperties> LayoutProperties::Object(std::string_view key) const {
+    const Json* v = Find(key);
+    if (!v) return std::nullopt;
+    if (!v->is_object()) {
+        Reject(key, *v, "an object");
+        return std::nullopt;
+    }
+    LayoutProperties members(*v, component_);
+    members.prefix_ = prefix_ + std::string(key) + ".";
+    return members;
 }
 
 std::optional<std::string> LayoutProperties::Text(std::string_view key) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -35,8 +36,15 @@ public:
     bool Read(std::string_view key, std::string& field) const;
     bool Read(std::string_view key, Vector2& field) const;
     bool Read(std::string_view key, Color& field) const;
+    // A list: a member that is no list is logged and leaves the field; a bad item is logged as
+    // "key[i]" and left out, the others are kept.
+    bool Read(std::string_view key, std::vector<int>& field) const;
+    bool Read(std::string_view key, std::vector<std::string>& field) const;
     // A text member, such as the child path of an element the component refers to.
     std::optional<std::string> Text(std::string_view key) const;
+    // An object member, whose own members are read the same way and logged as "key.member";
+    // nothing (and a log line) for a member of another kind.
+    std::optional<LayoutProperties> Object(std::string_view key) const;
     // An enumeration written as its number or as one of `names`, the values from `first` on.
     template <class E>
         requires std::is_enum_v<E>
@@ -54,6 +62,7 @@ private:
 
     const Json& properties_;
     const Component& component_; // named only when something is logged
+    std::string prefix_;         // "key." of the object member these members are in
 };
 
 namespace Layouts {

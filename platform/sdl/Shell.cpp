@@ -19,8 +19,9 @@
 
 namespace Engine {
 namespace {
-// A window shows at most one frame per this many milliseconds of real time.
-constexpr std::uint64_t kPresentIntervalMs = 15;
+constexpr int kDefaultRefreshRate = 60;
+// How long a minimised window sleeps between looks at its events.
+constexpr int kMinimisedWaitMs = 250;
 
 std::uint64_t NowMs() { return SDL_GetTicks64(); }
 } // namespace
@@ -82,6 +83,7 @@ Shell::Shell(ShellOptions options) : options_(std::move(options)) {
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     Resize(outputWidth, outputHeight);
+    ReadRefreshRate();
 
     if (options_.audio)
         if (auto output = MixerAudioOutput::Open()) AudioOutput::Install(std::move(output));
@@ -89,8 +91,11 @@ Shell::Shell(ShellOptions options) : options_(std::move(options)) {
     auto& runtime = Runtime::Current();
     if (!options_.offscreen) {
         hooks_.push_back(runtime.Loop().AddCallback(PlayerLoopTiming::Initialization, [this] { PumpEvents(); }, LoopOrder::Input));
+        // Unpaced frames (a fake clock) are shown at most once per frame of the display, a
+        // millisecond early so that a frame of the display's own length is never skipped.
         hooks_.push_back(SceneGraph::Current().AddRenderHook([this] {
-            if (paced_ || NowMs() - lastPresent_ >= kPresentIntervalMs) Render();
+            const std::uint64_t interval = std::max(1, 1000 / refreshRate_ - 1);
+            if (paced_ || NowMs() - lastPresent_ >= interval) Render();
         }));
     }
 }
@@ -101,6 +106,13 @@ Shell::~Shell() {
     ui_.reset();
     SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+}
+
+void Shell::ReadRefreshRate() {
+    SDL_DisplayMode mode{};
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    refreshRate_ = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                                            : kDefaultRefreshRate;
 }
 
 void Shell::Resize(int targetWidth, int targetHeight) {
@@ -138,6 +150,7 @@ void Shell::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED: Minimised(false); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: Focus(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: Focus(false); break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: ReadRefreshRate(); break;
         case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
         default: break;
         }
@@ -297,11 +310,19 @@ void Shell::PaceFrame() {
     paced_ = true;
     // Paced by the clock with vsync too: SDL's software renderer reports vsync but its present
     // does not wait for the display. Where the present does wait, it leaves little to wait here.
-    const std::uint64_t frequency = SDL_GetPerformanceFrequency(), frame = frequency / 60;
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency(), frame = frequency / static_cast<std::uint64_t>(refreshRate_);
     std::uint64_t now = SDL_GetPerformanceCounter();
     std::uint64_t due = lastPace_ + frame;
     if (lastPace_ != 0 && now < due) {
         SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
+        now = SDL_GetPerformanceCounter();
+    }
+    // Minimised, no frame runs (the pause notice went out with the minimising): only events are
+    // read, until the window is back or closed.
+    if (minimised_ && window_) {
+        SDL_Event event;
+        while (minimised_ && !Application::IsQuitRequested())
+            if (SDL_WaitEventTimeout(&event, kMinimisedWaitMs)) HandleEvent(event);
         now = SDL_GetPerformanceCounter();
     }
     // Late frames do not pile up a debt of short ones.

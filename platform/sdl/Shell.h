@@ -5,9 +5,11 @@
 // and turns closing the window into the quit request. Sound goes to SDL_mixer.
 //
 // Every frame the shell reads SDL's events at the start of the frame (Initialization, before
-// everything) and draws at the render step of PostLateUpdate. A window draws at most ~60 times a
-// real second, so a fake clock can run frames faster than they can be shown, and every frame
-// paced for the real clock; offscreen, the surface is drawn only when a picture is asked for.
+// everything) and draws at the render step of PostLateUpdate. A window draws at most at its
+// display's refresh rate, so a fake clock can run frames faster than they can be shown, and every
+// frame paced for the real clock; offscreen, the surface is drawn only when a picture is asked
+// for. A minimised window is a phone's app in the background: paced frames wait until it is
+// restored, reading only events.
 //
 // The UI is laid out for a 720 x 1280 portrait screen; the window shows the largest area of that
 // aspect that fits (letterboxed), and that area is the engine's Screen.
@@ -57,9 +59,12 @@ public:
     // A hash of the current frame's pixels: equal hashes mean the screen did not change.
     std::uint64_t FrameFingerprint();
 
-    // Paces a frame of the real clock: waits until 1/60 s of real time has passed since the
-    // last call, and the frame is shown.
+    // Paces a frame of the real clock: waits until a frame of the display (1 / RefreshRate s of
+    // real time) has passed since the last call, and, while the window is minimised, until it is
+    // restored or the game is asked to quit; the frame is shown.
     void PaceFrame();
+    // The refresh rate of the window's display (60 when it does not say, and offscreen).
+    int RefreshRate() const { return refreshRate_; }
     // How many frames have been shown (or flushed to the offscreen surface) so far.
     std::uint64_t PresentCount() const { return presents_; }
 
@@ -79,6 +84,7 @@ private:
     void Pointer(int action, int pointerId, SDL_FPoint target);
     void Focus(bool focused);
     void Minimised(bool minimised);
+    void ReadRefreshRate();
     SDL_FPoint WindowToTarget(float x, float y) const;
 
     ShellOptions options_;
@@ -94,6 +100,7 @@ private:
     std::set<int> pressesTaken_; // pointers whose press the native overlay took
     std::uint64_t lastPresent_ = 0, lastPace_ = 0, presents_ = 0;
     bool paced_ = false; // the coming frame is paced, so it is shown
+    int refreshRate_ = 60;
     std::vector<Subscription> hooks_;
 };
 

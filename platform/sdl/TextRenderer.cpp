@@ -28,56 +28,6 @@ std::string CacheKey(const std::string& font, int pixelSize, float wrapWidth, in
 
 } // namespace
 
-std::vector<TextLine> BreakLines(const std::string& text, float wrapWidth, const std::function<float(char32_t)>& advance) {
-    struct Glyph {
-        size_t begin, end;
-        float width;
-        bool space;
-    };
-    std::vector<TextLine> lines;
-    std::vector<Glyph> line;
-    float width = 0;
-    size_t lastSpace = std::string::npos;
-    auto finish = [&](size_t count) {
-        TextLine out;
-        for (size_t k = 0; k < count; ++k) {
-            out.pieces.emplace_back(line[k].begin, line[k].end);
-            out.width += line[k].width;
-        }
-        lines.push_back(std::move(out));
-    };
-    for (size_t i = 0; i < text.size();) {
-        size_t begin = i;
-        char32_t c = NextUtf8Char(text, i);
-        if (c == '\n') {
-            finish(line.size());
-            line.clear();
-            width = 0;
-            lastSpace = std::string::npos;
-            continue;
-        }
-        Glyph glyph{begin, i, advance(c), c == ' '};
-        if (wrapWidth > 0 && !line.empty() && width + glyph.width > wrapWidth + 0.5f) {
-            if (lastSpace != std::string::npos && !glyph.space) {
-                finish(lastSpace);
-                line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(lastSpace) + 1);
-            } else {
-                finish(line.size());
-                line.clear();
-            }
-            width = 0;
-            for (auto& g : line) width += g.width;
-            lastSpace = std::string::npos;
-            if (glyph.space) continue;
-        }
-        if (glyph.space) lastSpace = line.size();
-        line.push_back(glyph);
-        width += glyph.width;
-    }
-    finish(line.size());
-    return lines;
-}
-
 TextRenderer::TextRenderer(SDL_Renderer* renderer, std::vector<std::string> fontFolders, std::vector<std::string> fontFiles)
     : renderer_(renderer), fontFolders_(std::move(fontFolders)), fontFiles_(std::move(fontFiles)) {}
 
@@ -157,7 +107,8 @@ TextRenderer::Block TextRenderer::Render(const std::string& file, int pixelSize,
         }
         return it->second;
     };
-    auto lines = BreakLines(text, wrapWidth, advance);
+    // Half a pixel of slack: the wrap width is a scaled rectangle, the advances whole pixels.
+    auto lines = BreakLines(text, wrapWidth, 0.5f, advance);
     float widest = 0;
     for (auto& line : lines) widest = std::max(widest, line.width);
     int lineSkip = TTF_FontLineSkip(font);

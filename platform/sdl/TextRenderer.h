@@ -87,16 +87,4 @@ private:
     std::int64_t rendered_ = 0;
 };
 
-// One laid-out line: byte ranges of the text with their widths in pixels.
-struct TextLine {
-    std::vector<std::pair<size_t, size_t>> pieces; // [begin, end) of each character
-    float width = 0;
-};
-
-// Greedy line breaking of UTF-8 text at explicit line breaks and, with a positive `wrapWidth`,
-// where the next character would pass it: after the line's last space when there is one, so
-// words stay whole, else between characters (CJK text breaks anywhere). Spaces at a break are
-// dropped. `advance` measures one character.
-std::vector<TextLine> BreakLines(const std::string& text, float wrapWidth, const std::function<float(char32_t)>& advance);
-
 } // namespace Engine

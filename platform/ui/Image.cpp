@@ -142,6 +142,17 @@ std::shared_ptr<const Sprite> ReadSprite(const Json& value, const Node& node) {
     return sprite;
 }
 
+bool ReadSprite(const LayoutProperties& in, std::string_view key, std::shared_ptr<const Sprite>& field, const Node& node) {
+    const Json* value = in.Find(key);
+    if (!value) return false;
+    if (!value->is_string() && !value->is_object()) {
+        in.Reject(key, *value, "a texture path or {\"atlas\", \"name\"}");
+        return false;
+    }
+    field = ReadSprite(*value, node);
+    return true;
+}
+
 void Image::Deserialize(const Json& p) {
     Graphic::Deserialize(p);
     LayoutProperties in(p, *this);
@@ -152,10 +163,7 @@ void Image::Deserialize(const Json& p) {
     in.Read("preserveAspect", preserveAspect);
     float amount = fillAmount_;
     if (in.Read("fillAmount", amount)) SetFillAmount(amount);
-    if (const Json* sprite = in.Find("sprite")) {
-        if (sprite->is_string() || sprite->is_object()) SetSprite(ReadSprite(*sprite, GetNode()));
-        else in.Reject("sprite", *sprite, "a texture path or {\"atlas\", \"name\"}");
-    }
+    if (std::shared_ptr<const Sprite> sprite; ReadSprite(in, "sprite", sprite, GetNode())) SetSprite(std::move(sprite));
 }
 
 std::string Image::Describe() const {

@@ -2,11 +2,14 @@
 // A picture: a sprite from an atlas (or none: a plain colour), drawn whole, sliced by its
 // borders, or filled part-way (a progress bar is a horizontally filled image).
 #include <memory>
+#include <string_view>
 
 #include "platform/assets/Asset.h"
 #include "platform/ui/Graphic.h"
 
 namespace Engine {
+
+class LayoutProperties;
 
 enum class ImageType { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
 enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
@@ -49,5 +52,9 @@ private:
 // The sprite a layout names ({"atlas": "Task/task", "name": "rwhb_an1"}, or a texture path);
 // logs the layout, the node and what is missing, and answers null.
 std::shared_ptr<const Sprite> ReadSprite(const Json& value, const Node& node);
+// The sprite member `key` of a component on `node`: a texture path or {"atlas", "name"} sets the
+// field to what it names (null when that is missing); a member of another kind is logged and
+// leaves the field as it was. True when the field was set.
+bool ReadSprite(const LayoutProperties& in, std::string_view key, std::shared_ptr<const Sprite>& field, const Node& node);
 
 } // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +43,13 @@ void RecyclingView::AddItemTemplate(Node* templateNode) {
 }
 
 Node* RecyclingView::NewListViewItem(const std::string& name) {
+    if (Node* own = refilling_.Get()) {
+        auto* tag = own->GetComponent<RecycledItem>();
+        if (tag && tag->templateName == name) {
+            refilling_ = nullptr;
+            return own;
+        }
+    }
     auto& pool = pools_[name];
     while (!pool.empty()) {
         Node* item = pool.back().Get();
@@ -87,14 +95,13 @@ void RecyclingView::SetListItemCount(int itemCount, bool resetPosition) {
 }
 
 void RecyclingView::RefreshAllShownItem() {
-    std::vector<int> indices = ShownIndices();
-    for (int index : indices) Release(index);
+    for (int index : ShownIndices()) toRefill_.insert(index);
     Relayout();
 }
 
 void RecyclingView::RefreshItemByIndex(int index) {
-    if (!shown_.contains(index)) return;
-    Release(index);
+    if (!GetShownItemByIndex(index)) return;
+    toRefill_.insert(index);
     Relayout();
 }
 
@@ -115,14 +122,38 @@ void RecyclingView::Release(int index) {
     if (it == shown_.end()) return;
     Node* item = it->second.Get();
     shown_.erase(it);
-    if (!item) return;
-    item->SetActive(false);
-    if (auto* tag = item->GetComponent<RecycledItem>()) pools_[tag->templateName].emplace_back(item);
+    if (item) Pool(*item);
 }
 
-// Keeps exactly the items in view: releases the ones that left, asks for the ones that came
-// in, and repeats while filled items change the sizes or the provider changes the count (a few
-// rounds at most).
+void RecyclingView::Pool(Node& item) {
+    if (&item == refilling_.Get()) refilling_ = nullptr; // pooled now: not handed back as well
+    item.SetActive(false);
+    if (auto* tag = item.GetComponent<RecycledItem>()) pools_[tag->templateName].emplace_back(&item);
+}
+
+// Fills a shown item again; the provider gets the item's own node back from NewListViewItem.
+// False when the provider destroyed the view.
+bool RecyclingView::Refill(int index) {
+    Node* current = GetShownItemByIndex(index);
+    if (!current || !provider_) return true;
+    WeakRef<Component> self(this);
+    refilling_ = current;
+    Node* item = provider_(*this, index);
+    if (!self) return false;
+    refilling_ = nullptr;
+    // Still `current`, unless the provider cut the count below this index meanwhile.
+    Node* shownNow = GetShownItemByIndex(index);
+    if (item == shownNow) return true;
+    if (shownNow) Release(index); // made from another template now, or no longer given
+    if (!item) return true;
+    if (index < itemCount_) shown_[index] = item;
+    else Pool(*item);
+    return true;
+}
+
+// Keeps exactly the items in view: releases the ones that left, fills again the ones asked to
+// be refreshed, asks for the ones that came in, and repeats while filled items change the sizes
+// or the provider changes the count or asks for a refresh (a few rounds at most).
 void RecyclingView::Relayout() {
     Node* content = Content();
     ScrollRect* scroll = GetScrollRect();
@@ -148,18 +179,20 @@ void RecyclingView::Relayout() {
             if (!item || index >= itemCount_ || !inView(index)) Release(index); // a destroyed row is made again
         }
         bool again = false;
-        for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
+        for (int index : std::exchange(toRefill_, {})) {
+            if (!Refill(index)) return;
+            if (Node* item = GetShownItemByIndex(index)) again = Measured(index, *item) || again;
+        }
+        for (int i = 0; i < static_cast<int>(slots.size()) && itemCount_ == static_cast<int>(slots.size()); ++i) {
             if (!inView(i) || shown_.contains(i)) continue;
             Node* item = provider_ ? provider_(*this, i) : nullptr;
             if (!self) return;
             if (!item) continue;
             shown_[i] = item;
             again = Measured(i, *item) || again;
-            if (itemCount_ != static_cast<int>(slots.size())) {
-                again = true; // the provider changed the count: arrange for the new one
-                break;
-            }
         }
+        // The provider changed the count (arrange for the new one) or asked for a refresh.
+        again = again || itemCount_ != static_cast<int>(slots.size()) || !toRefill_.empty();
         if (!again) break;
     }
     for (auto& [index, node] : shown_)

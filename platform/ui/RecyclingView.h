@@ -6,6 +6,7 @@
 // children of the content named in the layout ("itemTemplates"), kept inactive.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,9 @@ public:
     int ItemCount() const { return itemCount_; }
     // Changes the count; the scroll position goes back to the start when asked.
     void SetListItemCount(int itemCount, bool resetPosition = true);
-    // Asks the provider again for every item in view.
+    // Asks the provider again for every item in view (or one). An item keeps its node when the
+    // provider asks for its template again, so the rows stay where they are and a press on one
+    // survives the refresh.
     void RefreshAllShownItem();
     void RefreshItemByIndex(int index);
     Node* GetShownItemByIndex(int index) const;
@@ -65,6 +68,8 @@ protected:
 
 private:
     void Release(int index);
+    void Pool(Node& item);
+    bool Refill(int index);
     Node* Content() const;
 
     ItemProvider provider_;
@@ -73,6 +78,8 @@ private:
     std::map<std::string, WeakRef<Node>> templates_;
     std::map<std::string, std::vector<WeakRef<Node>>> pools_;
     std::map<int, WeakRef<Node>> shown_;
+    std::set<int> toRefill_;    // shown items to ask for again at the next layout pass
+    WeakRef<Node> refilling_;   // the node handed back to the provider while it fills it again
     bool relayingOut_ = false;
 };
 

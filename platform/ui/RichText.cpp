@@ -16,19 +16,6 @@ const bool registered = ComponentRegistry::Register<RichText>("RichText");
 bool IsWide(char32_t c) { return c >= 0x1100 && !(c >= 0xFF61 && c <= 0xFFDC); }
 } // namespace
 
-// Decodes one UTF-8 character at `i`, moving `i` past it; bad bytes read as U+FFFD.
-char32_t NextUtf8Char(const std::string& s, size_t& i) {
-    unsigned char c = s[i++];
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0) return 0xFFFD;
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) >> 6) != 2) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
-
 void RichText::SetText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
@@ -83,44 +70,12 @@ float RichText::Width(const std::string& s) const {
     return w;
 }
 
-// Greedy breaking: at explicit line breaks, and where the next character would pass `width`
-// (after the last space of the line when there is one, so words stay whole).
 std::vector<std::string> RichText::Lines(float width) const {
     std::vector<std::string> lines;
-    std::string line;
-    float lineWidth = 0;
-    size_t lastSpace = std::string::npos;
-    for (size_t i = 0; i < parsed_.size();) {
-        size_t start = i;
-        char32_t c = NextUtf8Char(parsed_, i);
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            lineWidth = 0;
-            lastSpace = std::string::npos;
-            continue;
-        }
-        float advance = Advance(c);
-        if (enableWordWrapping && !line.empty() && lineWidth + advance > width + 0.01f) {
-            if (lastSpace != std::string::npos && c != ' ') {
-                std::string rest = line.substr(lastSpace + 1);
-                line.resize(lastSpace);
-                lines.push_back(line);
-                line = rest;
-                lineWidth = Width(line);
-            } else {
-                lines.push_back(line);
-                line.clear();
-                lineWidth = 0;
-            }
-            lastSpace = std::string::npos;
-            if (c == ' ') continue;
-        }
-        if (c == ' ') lastSpace = line.size();
-        line.append(parsed_, start, i - start);
-        lineWidth += advance;
+    for (const TextLine& line : BreakLines(parsed_, enableWordWrapping ? width : 0, 0.01f, [this](char32_t c) { return Advance(c); })) {
+        std::string& text = lines.emplace_back();
+        for (auto [begin, end] : line.pieces) text.append(parsed_, begin, end - begin);
     }
-    lines.push_back(line);
     return lines;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Graphic.h"
+#include "platform/ui/LineBreaking.h"
 
 namespace Engine {
 
@@ -31,7 +32,8 @@ public:
     const std::string& GetParsedText() const { return parsed_; }
     // Runs of one colour, in order; their texts joined are the parsed text.
     const std::vector<TextSpan>& Spans() const { return spans_; }
-    // The lines the text breaks into at that width (no limit when wrapping is off).
+    // The lines the text breaks into at that width (no limit when wrapping is off or the width
+    // is not positive), where the renderer breaks them.
     std::vector<std::string> Lines(float width) const;
 
     float PreferredWidth() const override;
@@ -53,9 +55,5 @@ private:
     std::string parsed_;
     std::vector<TextSpan> spans_;
 };
-
-// Decodes one UTF-8 character at `i`, moving `i` past it; bad bytes read as U+FFFD. The
-// renderer's text layout reads labels with it too.
-char32_t NextUtf8Char(const std::string& text, size_t& i);
 
 } // namespace Engine

@@ -116,7 +116,10 @@ void List(const UiDriver& driver, Node& node, const std::string& parent, std::st
     out += path;
     out += node.ActiveInHierarchy() ? "\tactive" : "\tinactive";
     out += driver.IsInteractable(node) ? "\tinteractable" : "\t-";
-    if (auto* label = node.GetComponent<RichText>()) out += "\t" + Quoted(label->GetParsedText());
+    if (auto* label = node.GetComponent<RichText>()) {
+        out += '\t';
+        out += Quoted(label->GetParsedText());
+    }
     out += '\n';
     for (int i = 0; i < node.ChildCount(); ++i) List(driver, *node.GetChild(i), path, out);
 }

@@ -47,10 +47,11 @@ TEST(CommandLine, ReadsTheFlagsAndRefusesBadOnes) {
     EXPECT_EQ(defaults->scene, "Loading/Loading");
     EXPECT_EQ(defaults->nativeSdk, Engine::NativeSdkMode::Simulator);
     EXPECT_FALSE(defaults->fakeClock);
+    EXPECT_FALSE(defaults->seed);
 
     auto full = parse({"--offscreen", "--fake-clock", "--start-time", "2026-01-01T08:00:00+08:00", "--native-sdk", "none",
                        "--data-dir", "/tmp/d", "--base-url", "http://127.0.0.1:8686/prod", "--ca-file", "ca.pem",
-                       "--screenshot", "a.png", "--frames", "5", "--size", "360x640"},
+                       "--screenshot", "a.png", "--frames", "5", "--size", "360x640", "--seed", "-7"},
                       code);
     ASSERT_TRUE(full);
     EXPECT_TRUE(full->offscreen);
@@ -62,6 +63,7 @@ TEST(CommandLine, ReadsTheFlagsAndRefusesBadOnes) {
     EXPECT_EQ(full->frames, 5);
     EXPECT_EQ(full->width, 360);
     EXPECT_EQ(full->height, 640);
+    EXPECT_EQ(full->seed, -7);
 
     const std::vector<std::vector<const char*>> bad{
         {"--start-time", "2026-01-01T00:00Z"},                 // needs the fake clock
@@ -70,6 +72,7 @@ TEST(CommandLine, ReadsTheFlagsAndRefusesBadOnes) {
         {"--frames", "3"},                                     // needs a screenshot
         {"--screenshot", "a.png", "--frames", "0"},
         {"--size", "360by640"},
+        {"--seed", "many"},
         {"--assets", "/no/such/folder"},
         {"--no-such-flag"},
         {"--scene"},

@@ -7,6 +7,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -315,6 +317,91 @@ TEST_F(StarsOnScreen, EachStarDrawsAndItsIdleMovesIt) {
         EXPECT_GT(drawn, 8000) << "a star covers a good part of its place";
         EXPECT_GT(changed, 200) << "a quarter of the way through its idle the star has moved";
     }
+}
+
+
+// The kit's sliced pictures stretched by a fraction both ways on a 720 x 1280 screen, where one
+// canvas unit is one pixel. The art is flat along its stretching rows, so each screen row of a
+// stretched middle is one colour: a dither pattern stretched by a fraction shows as stripes. And
+// a picture drawn taller than its borders has a middle to stretch: no gap runs through it.
+class SlicedKitOnScreen : public GeneratedAssets {
+protected:
+    struct Piece {
+        const char* sprite;
+        float x, y; // lower-left corner, canvas units
+    };
+    static constexpr Piece kPieces[] = {
+        {"btn_green", 20, 1120},  {"btn_blue", 300, 1120},         {"btn_yellow", 20, 960},     {"btn_red", 300, 960},
+        {"btn_disabled", 20, 800}, {"btn_green_pressed", 300, 800}, {"btn_blue_pressed", 20, 640}, {"bar_bg", 300, 680},
+        {"bar_fill_pink", 300, 620}, {"panel_popup", 20, 300},      {"panel_row", 400, 300},
+    };
+    static constexpr float kStretch = 1.63f, kTaller = 1.21f;
+
+    static Vector2 SizeOf(const Sprite& sprite) { return {sprite.rect.width * kStretch + 0.4f, sprite.rect.height * kTaller + 0.3f}; }
+};
+
+TEST_F(SlicedKitOnScreen, StretchedButtonsBarsAndPanelsShowNoStripesAndNoGaps) {
+    auto atlas = Load<SpriteAtlas>("Common/common");
+    ASSERT_NE(atlas, nullptr);
+    nlohmann::ordered_json children = nlohmann::ordered_json::array();
+    for (const Piece& p : kPieces) {
+        auto sprite = atlas->GetSprite(p.sprite);
+        ASSERT_NE(sprite, nullptr) << p.sprite;
+        const Vector2 size = SizeOf(*sprite);
+        children.push_back({{"name", p.sprite},
+                            {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"pivot", {0, 0}}, {"anchoredPosition", {p.x, p.y}},
+                                      {"size", {size.x, size.y}}}},
+                            {"components", {{{"type", "Image"}, {"sprite", {{"atlas", "Common/common"}, {"name", p.sprite}}},
+                                             {"imageType", "Sliced"}}}}});
+    }
+    auto document = std::make_shared<const nlohmann::ordered_json>(nlohmann::ordered_json{
+        {"name", "Canvas"},
+        {"components", {{{"type", "Canvas"}}, {{"type", "CanvasScaler"}, {"uiScaleMode", 1}, {"referenceResolution", {720, 1280}}}}},
+        {"children", children}});
+    ShellOptions options;
+    options.offscreen = true;
+    options.width = 720;
+    options.height = 1280;
+    options.audio = false;
+    Shell shell(options);
+    Node* canvas = Layouts::Instantiate(document, *document, nullptr, "SlicedKit");
+    ASSERT_NE(canvas, nullptr);
+    runtime.RunFrames(2);
+    SurfacePtr frame = shell.Capture();
+    ASSERT_NE(frame, nullptr);
+    if (const char* folder = std::getenv("STAR_TEST_SCREENSHOTS"))
+        IMG_SavePNG(frame.get(), (std::string(folder) + "/SlicedKitOnScreen.png").c_str());
+    auto at = [&](int x, int y) { // screen pixels, y down
+        Uint8 r, g, b;
+        SDL_GetRGB(static_cast<const Uint32*>(frame->pixels)[y * (frame->pitch / 4) + x], frame->format, &r, &g, &b);
+        return std::array<int, 3>{r, g, b};
+    };
+    for (const Piece& p : kPieces) {
+        SCOPED_TRACE(p.sprite);
+        auto sprite = atlas->GetSprite(p.sprite);
+        const Vector2 size = SizeOf(*sprite);
+        const float* border = sprite->border; // left, bottom, right, top
+        const int left = static_cast<int>(std::ceil(p.x)), right = static_cast<int>(std::floor(p.x + size.x));
+        const int top = 1280 - static_cast<int>(std::floor(p.y + size.y)), bottom = 1280 - static_cast<int>(std::ceil(p.y));
+        // The stretching columns, a pixel in from where the borders end.
+        const int from = left + static_cast<int>(border[0]) + 1, to = right - static_cast<int>(border[2]) - 1;
+        int stripedRows = 0;
+        for (int y = top + 1; y < bottom - 1; ++y) {
+            int spread = 0;
+            for (int x = from + 1; x < to; ++x)
+                for (int c = 0; c < 3; ++c) spread = std::max(spread, std::abs(at(x, y)[c] - at(from, y)[c]));
+            stripedRows += spread > 2;
+        }
+        EXPECT_EQ(stripedRows, 0) << "rows of the stretched middle that are not one colour";
+        // Down the middle, between where the top and bottom borders end.
+        int gaps = 0;
+        const int middle = (left + right) / 2;
+        for (int y = top + static_cast<int>(border[3]); y < bottom - static_cast<int>(border[1]); ++y)
+            gaps += at(middle, y) == std::array<int, 3>{0, 0, 0};
+        EXPECT_EQ(gaps, 0) << "background pixels across the stretched middle";
+    }
+    Node::Destroy(canvas);
+    runtime.RunFrames(1);
 }
 
 } // namespace

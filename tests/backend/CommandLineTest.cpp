@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "backend/Admin.h"
 #include "backend/Cli.h"
+#include "backend/Service.h"
 #include "backend/Sqlite.h"
 #include "backend/Withdraw.h"
 #include "tests/backend/BackendFixture.h"
@@ -116,6 +118,8 @@ TEST(BackendCommandLine, RefusesBadConfigurationsWithAClearMessage) {
          "both a certificate and a key"},
         {"duplicate option", R"({"aes_key": "0123456789abcdefghijklmnopqrstuv", "sign_key": "s",
             "withdraw": {"options": [{"sku_id": 1, "amount": 5}, {"sku_id": 1, "amount": 6}]}})", "listed twice"},
+        {"clock file outside development", R"({"aes_key": "0123456789abcdefghijklmnopqrstuv", "sign_key": "s",
+            "dev": false, "clock_file": "clock.txt"})", "development mode only"},
     };
     for (const auto& c : cases) {
         const Outcome run = RunArgs({"--config", WriteFile(dir, "bad.json", c.text)});
@@ -125,6 +129,27 @@ TEST(BackendCommandLine, RefusesBadConfigurationsWithAClearMessage) {
     }
     EXPECT_NE(RunArgs({"--port", "many"}).status, 0);
     EXPECT_NE(RunArgs({"--config", dir / "missing.json"}).status, 0);
+}
+
+// A development service on a fake clock reads the time from its file at every use; a file that
+// holds no time leaves the clock where it last stood.
+TEST(BackendClockFile, TheClockFollowsItsFileAndStandsWhenItHoldsNoTime) {
+    TempDir dir;
+    BackendConfig config;
+    config.dev = true;
+    config.clockFile = dir / "clock.txt";
+    const auto clock = Star::Backend::ClockFor(config);
+    const struct {
+        const char* text;
+        std::int64_t expected;
+    } steps[] = {{"1767225600\n", 1767225600}, {"1767312000", 1767312000}, {"", 1767312000}, {"soon", 1767312000}, {"1767398400", 1767398400}};
+    for (const auto& step : steps) {
+        std::ofstream(config.clockFile) << step.text;
+        EXPECT_EQ(clock(), step.expected) << "after \"" << step.text << "\"";
+    }
+    std::filesystem::remove(config.clockFile);
+    EXPECT_EQ(clock(), 1767398400);
+    EXPECT_EQ(RunArgs({"--config", (SourceDir() / "backend/dev-config.json").string(), "--clock-file", config.clockFile}).served->clockFile, config.clockFile);
 }
 
 class BackendAdmin : public testing::Test {

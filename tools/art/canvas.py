@@ -169,7 +169,14 @@ def shadow_inside(ctx, clip_build, shadow_build, colour, amount=0.22):
     ctx.restore()
 
 
-def radial_glow(ctx, cx, cy, r, colour, inner=1.0):
+def radial_glow(ctx, cx, cy, r, colour, inner=1.0, ry=None):
+    """A light fading out to nothing at radius r; an ellipse r wide and ry high when ry is given,
+    so that a glow drawn to fit its picture never shows the picture's edges."""
+    ctx.save()
+    if ry is not None:
+        ctx.translate(cx, cy)
+        ctx.scale(1, ry / r)
+        cx = cy = 0
     g = cairo.RadialGradient(cx, cy, 0, cx, cy, r)
     g.add_color_stop_rgba(0, *alpha(colour, colour[3] * inner))
     g.add_color_stop_rgba(0.45, *alpha(colour, colour[3] * inner * 0.45))
@@ -178,6 +185,7 @@ def radial_glow(ctx, cx, cy, r, colour, inner=1.0):
     ctx.new_path()
     ctx.arc(cx, cy, r, 0, 2 * math.pi)
     ctx.fill()
+    ctx.restore()
 
 
 def sparkle(ctx, cx, cy, r, colour, waist=0.16):
@@ -285,16 +293,57 @@ def render(sprites, scale, size):
     return surface
 
 
-def png_bytes(surface):
+def png_bytes(surface, sliced=()):
     """The surface as a palette PNG: 256 colours with their alphas, dithered, which keeps flat
-    art looking the same at a third of the size. The same pixels give the same bytes."""
+    art looking the same at a third of the size. The same pixels give the same bytes.
+
+    `sliced` lists (rect, border) in pixels of the sliced sprites on it: their middle parts
+    stretch, and a dither pattern stretched by a fraction turns into stripes. So where the
+    drawing is flat along a stretching direction, one line of the dithered picture is repeated
+    along it instead."""
     surface.flush()
     w, h = surface.get_width(), surface.get_height()
     image = Image.frombuffer("RGBA", (w, h), bytes(surface.get_data()), "raw", "BGRa", surface.get_stride(), 1)
-    image = image.quantize(colors=256, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.FLOYDSTEINBERG)
+    quantized = image.quantize(colors=256, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.FLOYDSTEINBERG)
+    for rect, border in sliced:
+        flatten_stretch(image, quantized, rect, border)
     out = io.BytesIO()
-    image.save(out, format="PNG", optimize=True)
+    quantized.save(out, format="PNG", optimize=True)
     return out.getvalue()
+
+
+def flatten_stretch(drawn, quantized, rect, border, tolerance=2):
+    """In each row of the sprite at `rect` whose stretching columns are flat in the drawing
+    (`drawn`, before quantizing), repeats the quantized middle column's pixel along the whole
+    flat run, into the borders as far as the drawing stays that colour, so the border beside it
+    shows no other pattern; the same down the stretching rows. `border` is left, bottom, right,
+    top."""
+    x, y, w, h = rect
+    left, bottom, right, top = border
+    src, dst = drawn.load(), quantized.load()
+
+    def close(p, q):
+        return max(abs(a - b) for a, b in zip(src[p], src[q])) <= tolerance
+
+    def flatten(line, length, start, end):
+        """`line(i)` is the pixel i of `length` along the row or column; [start, end) stretches."""
+        reference = line(start)
+        if not all(close(line(i), reference) for i in range(start, end)):
+            return
+        while start > 0 and close(line(start - 1), reference):
+            start -= 1
+        while end < length and close(line(end), reference):
+            end += 1
+        value = dst[line((start + end) // 2)]
+        for i in range(start, end):
+            dst[line(i)] = value
+
+    if left or right:
+        for row in range(y, y + h):
+            flatten(lambda i: (x + i, row), w, left, w - right)
+    if top or bottom:
+        for col in range(x, x + w):
+            flatten(lambda i: (col, y + i), h, top, h - bottom)
 
 
 def _compact(value, indent):
@@ -340,14 +389,21 @@ class Atlas:
         height = pack(self.sprites, self.scale, self.width)
         surface = render(self.sprites, self.scale, (self.width, height))
         base = self.path.rsplit("/", 1)[-1]
-        entries = []
+        entries, sliced = [], []
         for s in sorted(self.sprites, key=lambda s: s.name):
             entry = {"name": s.name, "rect": list(s.rect)}
             if s.border:
-                entry["border"] = [round(b * self.scale) for b in s.border]
+                border = [round(b * self.scale) for b in s.border]
+                _, _, w, h = s.rect
+                # A middle part of no width (or height) cannot stretch: the engine would leave
+                # a gap, or draw the part mirrored where the borders overlap.
+                if border[0] + border[2] >= w or border[1] + border[3] >= h:
+                    raise ValueError(f"sprite {s.name}: its borders {border} leave no middle of its {w} x {h} pixels to stretch")
+                entry["border"] = border
+                sliced.append((s.rect, border))
             entries.append(entry)
         self.files = {
-            self.path + ".png": png_bytes(surface),
+            self.path + ".png": png_bytes(surface, sliced),
             self.path + ".atlas.json": json_bytes({"texture": base + ".png", "size": [self.width, height],
                                                    "sprites": entries}),
         }

@@ -110,7 +110,9 @@ def pill_button(name, size, colour, pressed=False, radius=None):
         rounded_rect(ctx, r * 0.7, top + 5, w - r * 1.4, face_h * 0.22, face_h * 0.11)
         ctx.set_source_rgba(*alpha(WHITE, 0.25 if pressed else 0.45))
         ctx.fill()
-    return sprite(name, size, draw, border=(r + 4, r + 8, r + 4, r + 4))
+    # The lip makes the bottom border deeper; the top one stops a row short of it, at the face's
+    # widest row, so the button keeps a middle to stretch when its face is round at both ends.
+    return sprite(name, size, draw, border=(r + 4, r + 8, r + 4, min(r + 4, h - r - 9)))
 
 
 def round_button(name, size, colour, pressed=False, symbol=None):
@@ -187,7 +189,8 @@ def bar(name, colour=None, w=200, h=24):
             rounded_rect(ctx, h * 0.35, 4, w - h * 0.7, h * 0.22, h * 0.11)
             ctx.set_source_rgba(*alpha(WHITE, 0.55))
             ctx.fill()
-    return sprite(name, (w, h), draw, border=(h // 2, h // 2, h // 2, h // 2))
+    # One row between the round ends' borders, at their widest, stretches.
+    return sprite(name, (w, h), draw, border=(h // 2, h // 2 - 1, h // 2, h // 2))
 
 
 def select_frame(name, w=96, h=96):

@@ -371,7 +371,8 @@ def logo(ctx):
     """The game's name on a star burst."""
     w, h = 480, 260
     cx, cy = w / 2, h / 2
-    radial_glow(ctx, cx, cy, 200, alpha(rgb("#fff2b0"), 0.8))
+    # The glow fades out inside the picture: cut off by its edges it would show them as a box.
+    radial_glow(ctx, cx, cy, cx - 8, alpha(rgb("#fff2b0"), 0.8), ry=cy - 4)
     star_path(ctx, cx, cy - 6, 120, 56)
     soft_fill(ctx, GOLD, cy - 120, cy + 100, 0.35, 0.1)
     ink(ctx, rgb("#e0902a"), 5)

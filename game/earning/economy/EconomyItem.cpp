@@ -157,7 +157,7 @@ void EconomyItem::ShowCast() {
     }
 }
 
-std::int32_t EconomyItem::GetFitValue(const ::Game::Cfg::EconomyCfgEntry& film, const std::vector<std::string>& covered) {
+std::int32_t EconomyItem::GetFitValue(const Game::Cfg::EconomyCfgEntry& film, const std::vector<std::string>& covered) {
     const auto& flags = film.flags();
     if (flags.empty()) return 0;
     const auto present = std::count_if(flags.begin(), flags.end(), [&](const std::string& tag) { return Contains(covered, tag); });

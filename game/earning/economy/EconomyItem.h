@@ -28,7 +28,7 @@ class Slider;
 
 namespace Star {
 
-using FilmEntry = std::shared_ptr<const ::Game::Cfg::EconomyCfgEntry>;
+using FilmEntry = std::shared_ptr<const Game::Cfg::EconomyCfgEntry>;
 using PetPtr = std::shared_ptr<Data::Pet>;
 inline constexpr int kFilmSlotCount = 4;
 // A film's four star slots; an empty slot holds null.
@@ -53,7 +53,7 @@ public:
 
     // The share of the film's tags (each one counted) that `covered` holds, in percent, rounded
     // down; 0 for a film without tags.
-    static std::int32_t GetFitValue(const ::Game::Cfg::EconomyCfgEntry& film, const std::vector<std::string>& covered);
+    static std::int32_t GetFitValue(const Game::Cfg::EconomyCfgEntry& film, const std::vector<std::string>& covered);
     // Every slot filled and every tag covered.
     bool CanShoot() const;
     // Follows the clock: the countdown and bar while shooting, the complete state once finished.

@@ -58,7 +58,7 @@ void UIEconomy::Deserialize(const Engine::Json& properties) {
 }
 
 void UIEconomy::OnPageStart() {
-    mEconomyCfg = OFramework::Ossel::GetCfg<::Game::Cfg::EconomyCfg>();
+    mEconomyCfg = OFramework::Ossel::GetCfg<Game::Cfg::EconomyCfg>();
     if (!mEconomyCfg) OFramework::ODebug::LogError("EconomyCfg cannot be loaded; the film tab stays empty");
     BuildFilmList();
     if (_listView)
@@ -182,7 +182,7 @@ Engine::Task<void> UIEconomy::StartShootAsync(FilmEntry film) {
     LogEvent();
 }
 
-void UIEconomy::CreateShoot(const ::Game::Cfg::EconomyCfgEntry& film, bool isRefresh) {
+void UIEconomy::CreateShoot(const Game::Cfg::EconomyCfgEntry& film, bool isRefresh) {
     Economy().AddShoot(Data::ShootInfo::CreateShoot(film.id(), ToolsExts::Ids(*GetItemPetArr(film.id()))), isRefresh);
 }
 
@@ -270,7 +270,7 @@ Engine::Task<void> UIEconomy::OneKeyShoot() {
     RefreshAll();
 }
 
-bool UIEconomy::FoolMatchFilm(PetSlots& pets, std::vector<PetPtr>& availablePets, const ::Game::Cfg::EconomyCfgEntry& cfgEntry) {
+bool UIEconomy::FoolMatchFilm(PetSlots& pets, std::vector<PetPtr>& availablePets, const Game::Cfg::EconomyCfgEntry& cfgEntry) {
     if (availablePets.size() <= 3) return false;
     const auto tags = TagsOf(availablePets);
     auto tagsOf = [&tags](const PetPtr& pet) -> const std::vector<std::string>& { return tags.at(pet.get()); };

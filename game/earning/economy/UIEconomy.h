@@ -26,7 +26,7 @@ class RecyclingView;
 
 namespace Star {
 
-class UIEconomy : public OFramework::Page::PageBase, public IEconomyItemAction, public Game::ISwitchable {
+class UIEconomy : public OFramework::Page::PageBase, public IEconomyItemAction, public ISwitchable {
 public:
     static constexpr const char* PATH = "Economy/UIEconomy";
     static constexpr int kFilmCount = 2;
@@ -54,7 +54,7 @@ public:
     // no slot, when three stars or fewer are available or a needed tag stays uncovered; the stars
     // it took stay taken off `availablePets` either way.
     static bool FoolMatchFilm(PetSlots& pets, std::vector<PetPtr>& availablePets,
-                              const ::Game::Cfg::EconomyCfgEntry& cfgEntry);
+                              const Game::Cfg::EconomyCfgEntry& cfgEntry);
     // 9000 seconds of the table income of every unlocked level, rounded down.
     static Engine::BigInteger GetFilmReward();
 
@@ -84,13 +84,13 @@ private:
     Engine::Task<void> CompleteWithAd(std::int32_t filmId);
     // A rewarded video; false (said) when none could be watched.
     Engine::Task<bool> WatchAdAndResult();
-    void CreateShoot(const ::Game::Cfg::EconomyCfgEntry& film, bool isRefresh);
+    void CreateShoot(const Game::Cfg::EconomyCfgEntry& film, bool isRefresh);
     // Counts a film started on the account's first day.
     void LogEvent();
 
     Engine::WeakRef<Engine::RecyclingListView> _listView;
     Engine::WeakRef<Engine::Button> _btnOneKey;
-    std::shared_ptr<::Game::Cfg::EconomyCfg> mEconomyCfg;
+    std::shared_ptr<Game::Cfg::EconomyCfg> mEconomyCfg;
     std::vector<FilmEntry> mFilmList;
     std::map<std::int32_t, std::shared_ptr<PetSlots>> mBindPetList;
 };

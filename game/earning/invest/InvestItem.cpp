@@ -29,7 +29,7 @@ void InvestItem::Deserialize(const Engine::Json& properties) {
     _icon = LayoutComponent<Engine::Image>("content/icon_img");
 }
 
-std::string InvestItem::TitleOf(const ::Game::Cfg::InvestCfgEntry& cfgEntry) {
+std::string InvestItem::TitleOf(const Game::Cfg::InvestCfgEntry& cfgEntry) {
     if (cfgEntry.BuffLevel() == 0) return Engine::Format("所有艺人x{0}", cfgEntry.BuffMul());
     const auto* utils = RecruitUtils::Instance();
     const auto* star = utils ? utils->GetCfgItem(cfgEntry.BuffLevel(), Data::ePetSex::eMale) : nullptr;

@@ -18,7 +18,7 @@ namespace Star {
 
 class InvestItem : public Engine::Component {
 public:
-    using Offer = std::shared_ptr<const ::Game::Cfg::InvestCfgEntry>;
+    using Offer = std::shared_ptr<const Game::Cfg::InvestCfgEntry>;
     using InvestClickAction = std::function<void(const Offer&)>;
 
     // Shows the offer; a click of the buy button hands it to `investClickAction`.
@@ -26,7 +26,7 @@ public:
 
     // "所有艺人x2" for every level, "<title of the level's male star>x3" for one level, empty
     // when the star table has no such star.
-    static std::string TitleOf(const ::Game::Cfg::InvestCfgEntry& cfgEntry);
+    static std::string TitleOf(const Game::Cfg::InvestCfgEntry& cfgEntry);
 
     void Deserialize(const Engine::Json& properties) override;
 

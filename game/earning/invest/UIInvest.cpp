@@ -33,7 +33,7 @@ void UIInvest::OnPageStart() {
     StreamExtension::OnClickAsObservableDelay(_btnOneKey.Get(), kOneKeyThrottleSeconds, false)
         .Subscribe([this](Engine::Unit) { OneKeyInvest().Forget(GetCancellationTokenOnDestroy()); })
         .AddTo(GetCancellationTokenOnDestroy());
-    mInvestCfg = OFramework::Ossel::GetCfg<::Game::Cfg::InvestCfg>();
+    mInvestCfg = OFramework::Ossel::GetCfg<Game::Cfg::InvestCfg>();
     if (!mInvestCfg) OFramework::ODebug::LogError("InvestCfg cannot be loaded; the investment tab stays empty");
     FilterCfgEntry();
     if (_listView2)
@@ -75,7 +75,7 @@ void UIInvest::ResetList() {
     if (_listView2) _listView2->SetListItemCount(static_cast<int>(mInvestCfgList.size()), true);
 }
 
-bool UIInvest::AddBuffer(const ::Game::Cfg::InvestCfgEntry& cfgEntry, Engine::BigInteger& money, std::size_t moneyLen,
+bool UIInvest::AddBuffer(const Game::Cfg::InvestCfgEntry& cfgEntry, Engine::BigInteger& money, std::size_t moneyLen,
                          bool isUpdate) {
     // Fewer digits than the price: too little, without reading the price.
     if (moneyLen < cfgEntry.Cost().size()) return false;

@@ -22,14 +22,14 @@ class RecyclingView;
 
 namespace Star {
 
-class UIInvest : public OFramework::Page::PageBase, public Game::ISwitchable {
+class UIInvest : public OFramework::Page::PageBase, public ISwitchable {
 public:
     static constexpr const char* PATH = "Invest/UIInvest";
     static constexpr const char* kRewardPopPath = "Popup/UIRewardPop";
     static constexpr float kItemHeight = 116.0969f;
     static constexpr float kLastItemHeight = 236.0969f;
 
-    using Offer = std::shared_ptr<const ::Game::Cfg::InvestCfgEntry>;
+    using Offer = std::shared_ptr<const Game::Cfg::InvestCfgEntry>;
 
     // Shows or hides the tab; shown, its rows are drawn again for the money of now.
     void OnPageSwitch(bool isOn) override;
@@ -39,7 +39,7 @@ public:
     // Buys one offer with the working copy `money` (the decimal text of the money it started
     // from is `moneyLen` long): false when the money is short; else the price is taken off
     // `money` and the offer is stored (`isUpdate`: with its count, which saves the record).
-    bool AddBuffer(const ::Game::Cfg::InvestCfgEntry& cfgEntry, Engine::BigInteger& money, std::size_t moneyLen,
+    bool AddBuffer(const Game::Cfg::InvestCfgEntry& cfgEntry, Engine::BigInteger& money, std::size_t moneyLen,
                    bool isUpdate);
     // The buy button of a row.
     void OnInvestClick(const Offer& cfgEntry);
@@ -64,7 +64,7 @@ private:
 
     Engine::WeakRef<Engine::RecyclingListView> _listView2;
     Engine::WeakRef<Engine::Button> _btnOneKey;
-    std::shared_ptr<::Game::Cfg::InvestCfg> mInvestCfg;
+    std::shared_ptr<Game::Cfg::InvestCfg> mInvestCfg;
     std::vector<Offer> mInvestCfgList;
     bool _isInvesing = false;
 };

@@ -19,7 +19,7 @@
 
 namespace Star {
 
-using ::Game::Cfg::OriginalAttribute;
+using Game::Cfg::OriginalAttribute;
 using OFramework::Ossel;
 using OFramework::ODebug;
 using Step = TutorialManager::eGuideStep;

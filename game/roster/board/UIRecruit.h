@@ -25,7 +25,7 @@ namespace Star {
 
 class StarItem;
 
-class UIRecruit : public OFramework::Page::PageBase, public IMsg, public Game::ISwitchable {
+class UIRecruit : public OFramework::Page::PageBase, public IMsg, public ISwitchable {
 public:
     static constexpr const char* PATH = "Recruit/UIRecruit";
     // How many levels below the best star a recruit comes: 8, 9 or 10 (50 %, 30 %, 20 %).

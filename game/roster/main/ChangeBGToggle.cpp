@@ -13,8 +13,8 @@ const bool registered = Engine::ComponentRegistry::Register<ChangeBGToggle>("Sta
 
 void ChangeBGToggle::Deserialize(const Engine::Json& properties) {
     Engine::LayoutProperties in(properties, *this);
-    if (const auto* on = in.Find("OnSprite")) OnSprite = Engine::ReadSprite(*on, GetNode());
-    if (const auto* off = in.Find("OffSprite")) OffSprite = Engine::ReadSprite(*off, GetNode());
+    Engine::ReadSprite(in, "OnSprite", OnSprite, GetNode());
+    Engine::ReadSprite(in, "OffSprite", OffSprite, GetNode());
     in.Read("IsNativeSize", IsNativeSize);
     std::string image;
     if (in.Read("m_BgImage", image)) m_BgImage = LayoutComponent<Engine::Image>(image);

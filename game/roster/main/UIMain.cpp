@@ -15,19 +15,18 @@
 #include "game/data/RecruitUtils.h"
 #include "game/data/TaskUtil.h"
 #include "game/roster/EventListener.h"
+#include "game/roster/ISwitchable.h"
 #include "game/roster/MsgMgr.h"
 #include "game/roster/StarTools.h"
 #include "game/roster/ToolsExts.h"
 #include "game/roster/TrainServer.h"
 #include "game/roster/TutorialManager.h"
+#include "game/roster/board/UIChooseStarPopup.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Selectable.h"
-// Last: its namespace Star::Game would hide ::Game::Cfg from the headers above.
-#include "game/roster/ISwitchable.h"
-#include "game/roster/board/UIChooseStarPopup.h"
 
 namespace Star {
 namespace {
@@ -158,7 +157,7 @@ void UIMain::BindTab(MainPage page) {
 void UIMain::OnTabValue(MainPage page, bool isOn) {
     Tab& tab = tabs_[IndexOf(page)];
     tab.latest = isOn;
-    if (auto* shown = dynamic_cast<Game::ISwitchable*>(TabPage(page))) {
+    if (auto* shown = dynamic_cast<ISwitchable*>(TabPage(page))) {
         OFramework::Page::PageBaseExt::PlayClickSFX(this);
         shown->OnPageSwitch(isOn);
     } else if (!tab.opening) {
@@ -186,7 +185,7 @@ Engine::Task<void> UIMain::OpenTab(MainPage page) {
         ODebug::LogError("The tab page {0} did not open: {1}", tab.path, error.what());
     }
     tab.opening = false;
-    auto* switchable = dynamic_cast<Game::ISwitchable*>(opened);
+    auto* switchable = dynamic_cast<ISwitchable*>(opened);
     if (!switchable) {
         if (opened) ODebug::LogWarning("{0} is no tab page", tab.path);
         co_return;

@@ -13,7 +13,7 @@ public:
     virtual ~ITrainOnceAction() = default;
     // One training step of the level with the step that applies to its fans; true when it was made.
     virtual bool Train(const std::shared_ptr<Data::Pet>& pet,
-                       const std::shared_ptr<const ::Game::Cfg::TrainCfgInfoEntry>& cfgInfoEntry, std::int32_t index) = 0;
+                       const std::shared_ptr<const Game::Cfg::TrainCfgInfoEntry>& cfgInfoEntry, std::int32_t index) = 0;
     virtual void OnItemRedPacketClick(std::int32_t index, const std::shared_ptr<Data::Pet>& pet) = 0;
 };
 

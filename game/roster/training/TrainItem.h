@@ -60,7 +60,7 @@ private:
     std::shared_ptr<Data::Pet> pet;
     ITrainOnceAction* _callback = nullptr;
     std::int32_t _index = 0;
-    std::shared_ptr<const ::Game::Cfg::TrainCfgInfoEntry> _cfgInfoEntry;
+    std::shared_ptr<const Game::Cfg::TrainCfgInfoEntry> _cfgInfoEntry;
     bool _isLock = true;
     bool _isInit = false;
     bool found_ = false;

@@ -66,7 +66,7 @@ struct UITrain::OneKeyRun {
 };
 
 std::int32_t UITrain::TrainPet(const std::shared_ptr<Data::Pet>& pet,
-                               const std::shared_ptr<const ::Game::Cfg::TrainCfgInfoEntry>& cfgInfoEntry,
+                               const std::shared_ptr<const Game::Cfg::TrainCfgInfoEntry>& cfgInfoEntry,
                                Engine::BigInteger& money, std::int32_t moneyLen) {
     if (!pet || !cfgInfoEntry) return -1;
     if (pet->FansNum() >= cfgInfoEntry->Fansmax()) return 1;
@@ -110,7 +110,7 @@ void UITrain::OnPageStart() {
             .AddTo(GetCancellationTokenOnDestroy());
     int levels = 0;
     if (Ossel::CfgMgr())
-        if (auto stars = Ossel::GetCfg<::Game::Cfg::OriginalAttribute>()) levels = stars->GetEntryCount() / 2;
+        if (auto stars = Ossel::GetCfg<Game::Cfg::OriginalAttribute>()) levels = stars->GetEntryCount() / 2;
     if (!grid_) return;
     grid_->InitListView(levels, [this](Engine::RecyclingView& view, int index) {
         Engine::Node* item = view.NewListViewItem(kItemTemplate);
@@ -135,7 +135,7 @@ void UITrain::RefreshItem(std::int32_t index) {
 }
 
 bool UITrain::Train(const std::shared_ptr<Data::Pet>& pet,
-                    const std::shared_ptr<const ::Game::Cfg::TrainCfgInfoEntry>& cfgInfoEntry, std::int32_t index) {
+                    const std::shared_ptr<const Game::Cfg::TrainCfgInfoEntry>& cfgInfoEntry, std::int32_t index) {
     if (_isTrainRunning) {
         Common::UIToastPopup::Show("正在一键培养中,请稍等");
         return false;

@@ -23,7 +23,7 @@ class RecyclingGridView;
 
 namespace Star {
 
-class UITrain : public OFramework::Page::PageBase, public ITrainOnceAction, public Game::ISwitchable {
+class UITrain : public OFramework::Page::PageBase, public ITrainOnceAction, public ISwitchable {
 public:
     static constexpr const char* PATH = "Train/UITrain";
     static constexpr const char* kRewardPopPath = "Popup/UIRewardPop";
@@ -35,10 +35,10 @@ public:
     // caller measured (`moneyLen`): 0 trained, 1 already at the step's maximum fans, -1 not
     // trained (no pet or step, too little money, or no step for the new fans, logged).
     static std::int32_t TrainPet(const std::shared_ptr<Data::Pet>& pet,
-                                 const std::shared_ptr<const ::Game::Cfg::TrainCfgInfoEntry>& cfgInfoEntry,
+                                 const std::shared_ptr<const Game::Cfg::TrainCfgInfoEntry>& cfgInfoEntry,
                                  Engine::BigInteger& money, std::int32_t moneyLen);
 
-    bool Train(const std::shared_ptr<Data::Pet>& pet, const std::shared_ptr<const ::Game::Cfg::TrainCfgInfoEntry>& cfgInfoEntry,
+    bool Train(const std::shared_ptr<Data::Pet>& pet, const std::shared_ptr<const Game::Cfg::TrainCfgInfoEntry>& cfgInfoEntry,
                std::int32_t index) override;
     void OnItemRedPacketClick(std::int32_t index, const std::shared_ptr<Data::Pet>& pet) override;
     void OnPageSwitch(bool isOn) override;

@@ -2,18 +2,24 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "framework/core/ManagerBase.h"
 #include "framework/core/Ossel.h"
 #include "framework/data/RecordWriter.h"
 #include "framework/data/SecurityUtils.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/runtime/Files.h"
 #include "tests/framework/data/DataFixture.h"
 
 using namespace OFramework;
@@ -238,6 +244,102 @@ TEST_F(DataTest, WritesOfOneRecordAreOrderedAndTheLaterStateWins) {
     finish(gate);
     ASSERT_TRUE(first.IsCompleted() && last.IsCompleted());
     EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 5);
+}
+
+// Runs `action` once, in the middle of the first file write made on the test's thread (or,
+// with `elsewhere`, on another thread): between its two halves, before its disk sync.
+class MidWrite {
+public:
+    MidWrite(bool elsewhere, std::function<void()> action) {
+        std::lock_guard lock(mutex_);
+        testThread_ = std::this_thread::get_id();
+        elsewhere_ = elsewhere;
+        action_ = std::move(action);
+        Engine::Files::SetWriteStageHook([](Engine::Files::WriteStage stage, const std::string&) {
+            std::function<void()> action;
+            {
+                std::lock_guard lock(mutex_);
+                if (stage != Engine::Files::WriteStage::HalfWritten || (std::this_thread::get_id() != testThread_) != elsewhere_)
+                    return;
+                action = std::exchange(action_, {});
+            }
+            if (action) action();
+        });
+    }
+    ~MidWrite() { Engine::Files::SetWriteStageHook(nullptr); }
+    MidWrite(const MidWrite&) = delete;
+    MidWrite& operator=(const MidWrite&) = delete;
+
+private:
+    // The hook is a plain function: what it shares with the test is static.
+    static inline std::mutex mutex_;
+    static inline std::thread::id testThread_;
+    static inline bool elsewhere_ = false;
+    static inline std::function<void()> action_;
+};
+
+// The main thread saves (asynchronously and at once) while a background write of the same file
+// is still on its way to the disk: it waits for none of it, and the older write, finishing
+// last, leaves the file to the later state.
+TEST_F(DataTest, MainThreadSavesNeverWaitForABackgroundWriteInFlight) {
+    auto record = Ossel::LoadData<SampleData>();
+    std::promise<void> reached, release;
+    MidWrite held(true, [&reached, released = release.get_future().share()] {
+        reached.set_value();
+        released.wait();
+    });
+    record->coins = 1;
+    auto stale = record->SaveAsync();
+    reached.get_future().wait();
+
+    // Should the main thread wait, it is let go after a while, and the test fails.
+    std::promise<void> saved;
+    bool waited = false;
+    std::thread watchdog([&, done = saved.get_future()] {
+        waited = done.wait_for(std::chrono::seconds(20)) != std::future_status::ready;
+        release.set_value();
+    });
+    record->coins = 2;
+    auto queued = record->SaveAsync();
+    record->coins = 3;
+    record->Save();
+    saved.set_value();
+    watchdog.join();
+    EXPECT_FALSE(waited) << "the main thread waited for the background write";
+
+    SaveQueue::Current().Flush();
+    rt.RunFrames(1);
+    ASSERT_TRUE(stale.IsCompleted() && queued.IsCompleted());
+    EXPECT_FALSE(stale.IsFaulted() || queued.IsFaulted()) << "a skipped write is no failure";
+    EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 3);
+    EXPECT_EQ(FilesIn(data.Path() / "Saves"), std::vector<std::string>{"SampleData"}) << "no temporary is left";
+}
+
+// A background write that runs whole while a main-thread save is half written has a temporary
+// of its own: neither takes the other's bytes, and the later state stays.
+TEST_F(DataTest, ABackgroundWriteDuringAMainThreadSaveKeepsToItsOwnTemporary) {
+    auto record = Ossel::LoadData<SampleData>();
+    std::promise<void> gate = HoldTheSaveQueue();
+    record->coins = 1;
+    auto older = record->SaveAsync();
+    std::promise<void> olderWritten;
+    SaveQueue::Current().Enqueue([&olderWritten] { olderWritten.set_value(); });
+    record->coins = 2;
+    bool waited = false;
+    {
+        MidWrite during(false, [&] {
+            gate.set_value(); // the older write, start to end
+            waited = olderWritten.get_future().wait_for(std::chrono::seconds(20)) != std::future_status::ready;
+        });
+        EXPECT_NO_THROW(record->Save());
+    }
+    EXPECT_FALSE(waited) << "the background write waited for the main thread's";
+    SaveQueue::Current().Flush();
+    rt.RunFrames(1);
+    ASSERT_TRUE(older.IsCompleted());
+    EXPECT_FALSE(older.IsFaulted());
+    EXPECT_EQ(Ossel::LoadData<SampleData>()->coins, 2);
+    EXPECT_EQ(FilesIn(data.Path() / "Saves"), std::vector<std::string>{"SampleData"}) << "no temporary is left";
 }
 
 TEST_F(DataTest, ALoadReadsWhatAPendingBackgroundSaveWrites) {

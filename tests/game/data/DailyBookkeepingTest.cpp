@@ -113,6 +113,21 @@ TEST_F(PlayerTest, TheDailyLoginFlagClearsOnlyInMemoryAtTheFirstStartOfADay) {
     EXPECT_TRUE(TaskUtil::IsGained(0));
 }
 
+// A game closed in the foreground (the desktop window closed) gets no pause notice: the quit
+// notice stores the moment, so the next start that day neither pays the login again nor forgets
+// the time away.
+TEST_F(PlayerTest, QuittingWithoutAPauseStoresTheMomentAsLeavingDoes) {
+    Launch();
+    TaskUtil::SetItemGainedState(0);
+    Engine::Application::NotifyQuit();
+    EXPECT_EQ(PlayerPrefs::GetString("OutlineTimeUtcMs"), std::to_string(kMarch10Morning));
+
+    Launch(kMarch10Morning + kHour);
+    EXPECT_TRUE(TaskUtil::IsGained(0)) << "the same day's login is claimed already";
+    ASSERT_TRUE(Star::GameUtil::Instance()->OutlineTime());
+    EXPECT_EQ(Star::GameUtil::Instance()->GetAddRecruitNumOutline(), 12) << "a recruit per 5 minutes away";
+}
+
 // ---- The day's rules on the game's clock ------------------------------------------------------
 
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +194,32 @@ TEST(AdsManager, AShowWithoutAnEndEndsAtItsTimeLimit) {
         EXPECT_TRUE(rig.log.Contains(Engine::LogType::Warning, c.warning));
         EXPECT_FALSE(rig.ads->IsShowing());
     }
+}
+
+// After a show's error the bridge loads that placement again 10 s later on its own. A silent
+// show made meanwhile hears that load's Ready, which is no answer of the show: the 30 s limit
+// still holds.
+TEST(AdsManager, AReloadsReadyDuringASilentShowIsNoAnswerOfTheShow) {
+    AdsRig rig(R"({"interruptSeconds":1})");
+    rig.sim->SetNextShowOutcome(Engine::NativeShowOutcome::Error);
+    auto failed = rig.ads->ShowAd(RV, "");
+    rig.Finish(failed);
+    ASSERT_TRUE(failed.IsCompleted());
+    rig.Run(2.5); // the manager's own reload has the video ready again
+    ASSERT_TRUE(Ossel::IsAdReady(RV, BridgeAdType::RewardedVideo));
+
+    rig.sim->SetNextShowOutcome(Engine::NativeShowOutcome::Silent);
+    auto silent = rig.ads->ShowAd(RV, "");
+    const auto shownAt = static_cast<std::ptrdiff_t>(rig.log.Lines(Engine::LogType::Log).size());
+    rig.Run(AdsManager::kFirstStateSeconds - 0.5, 0.25);
+    EXPECT_FALSE(silent.IsCompleted());
+    const auto lines = rig.log.Lines(Engine::LogType::Log);
+    EXPECT_NE(std::find(lines.begin() + shownAt, lines.end(), "------>>State:Ready"), lines.end())
+        << "the bridge's reload answered during the show";
+    rig.Run(1, 0.25);
+    ASSERT_TRUE(silent.IsCompleted());
+    EXPECT_FALSE(silent.Result());
+    EXPECT_TRUE(rig.log.Contains(Engine::LogType::Warning, "ShowAd ad_unifiedrv: no state from the placement within 30 s"));
 }
 
 TEST(AdsManager, TheInterstitialSucceedsWhenItClosesAfterItWasShown) {

@@ -140,7 +140,7 @@ public:
 
     // Signs the star of each row id onto the board; the first of its level unlocks the level.
     void Sign(const std::vector<int>& ids) {
-        auto table = OFramework::Ossel::GetCfg<::Game::Cfg::OriginalAttribute>();
+        auto table = OFramework::Ossel::GetCfg<Game::Cfg::OriginalAttribute>();
         for (int id : ids) {
             auto row = table->GetEntryByKey(id);
             if (!row) throw std::runtime_error("no star row " + std::to_string(id));

@@ -38,9 +38,9 @@ protected:
         for (const auto& p : pets) ids.push_back(p ? p->PetID() : 0);
         return ids;
     }
-    static ::Game::Cfg::EconomyCfgEntry Film(const std::vector<std::string>& flags) {
-        ::Game::Cfg::EconomyCfgEntry film;
-        ::Game::Cfg::EconomyCfgEntry::ReadFields(Engine::Json{{"_id", 101}, {"_flags", flags}}, film, nullptr);
+    static Game::Cfg::EconomyCfgEntry Film(const std::vector<std::string>& flags) {
+        Game::Cfg::EconomyCfgEntry film;
+        Game::Cfg::EconomyCfgEntry::ReadFields(Engine::Json{{"_id", 101}, {"_flags", flags}}, film, nullptr);
         return film;
     }
 

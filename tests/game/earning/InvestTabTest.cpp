@@ -111,7 +111,7 @@ TEST_F(InvestTab, ABuyTakesThePriceStoresTheOfferAndTakesItOffTheList) {
     EXPECT_EQ(Bought(), (std::vector<int>{1}));
     EXPECT_EQ(rig->Invest().BufferCount().Value(), 1);
     EXPECT_EQ(Offered().front(), 2);
-    EXPECT_EQ(Price(0), "4270");
+    EXPECT_EQ(Price(0), "4080");
 
     // Both survive a restart: the offer is not offered again and the money stays spent.
     rig->Launch();

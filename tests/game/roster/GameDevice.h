@@ -15,6 +15,7 @@
 
 #include "framework/core/Ossel.h"
 #include "framework/pages/PageBase.h"
+#include "game/roster/ISwitchable.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/KeyedAssets.h"
 #include "platform/http/HttpClient.h"
@@ -32,13 +33,11 @@
 #include "server/ServerSettings.h"
 #include "tests/game/data/PlayerFixture.h"
 #include "tests/support/TempDir.h"
-// Last: its namespace Star::Game would hide ::Game::Cfg from the headers above.
-#include "game/roster/ISwitchable.h"
 
 namespace StarTest {
 
 // A tab page that only remembers what it was told.
-class FakeTab : public OFramework::Page::PageBase, public Star::Game::ISwitchable {
+class FakeTab : public OFramework::Page::PageBase, public Star::ISwitchable {
 public:
     void OnPageSwitch(bool isOn) override {
         switches.push_back(isOn);

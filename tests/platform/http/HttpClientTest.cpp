@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/http/HttpClient.h"
@@ -203,6 +204,41 @@ TEST_F(HttpFixture, AFastFakeClockNeverTimesOutASlowAnswer) {
     auto response = Run(std::move(task), {.waitMilliseconds = 1});
     EXPECT_TRUE(response.IsSuccess()) << response.error;
     EXPECT_EQ(response.body, "slow");
+}
+
+// Settling after a frame hands every answer over at the next frame, however long the network
+// took; it gives up on a request at its time-out, and on waiting at its own limit.
+TEST_F(HttpFixture, SettlingWaitsForEachAnswerOrItsTimeOut) {
+    auto gate = server.NewGate();
+    server.Route("GET", "/slow", [gate](const LocalHttpServer::Request&) { return Response{200, "slow", {}, gate, false}; });
+    server.Route("GET", "/never", Never);
+    auto slow = client.Get(server.Url("/slow"), 30);
+    std::thread opener([gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        gate->Open();
+    });
+    runtime.RunFrames(1, 1.0 / 60);
+    client.Settle(30);
+    opener.join();
+    runtime.RunFrames(1, 1.0 / 60);
+    ASSERT_TRUE(slow.IsCompleted()) << "answered within one frame";
+    EXPECT_EQ(slow.Result().body, "slow");
+
+    auto never = client.Get(server.Url("/never"), 0.3);
+    runtime.RunFrames(1, 1.0 / 60);
+    double start = RealSeconds();
+    client.Settle(30);
+    EXPECT_LT(RealSeconds() - start, 10.0) << "the time-out ends the wait";
+    runtime.RunFrames(1, 1.0 / 60);
+    ASSERT_TRUE(never.IsCompleted());
+    EXPECT_EQ(never.Result().error, "Request timeout");
+
+    auto endless = client.Get(server.Url("/never"), 0);
+    runtime.RunFrames(1, 1.0 / 60);
+    start = RealSeconds();
+    client.Settle(0.2);
+    EXPECT_LT(RealSeconds() - start, 10.0) << "the limit ends the wait";
+    EXPECT_FALSE(endless.IsCompleted());
 }
 
 TEST_F(HttpFixture, LargeBodiesTravelWhole) {

@@ -2,6 +2,7 @@
 #include "tests/platform/sdl/SdlTestScreen.h"
 
 #include <chrono>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -271,10 +272,11 @@ TEST(ShellWindow, AWindowShowsTheScreenAndFollowsItsSize) {
     EXPECT_EQ(shell.Viewport().x, (800 - 405) / 2);
 }
 
-// On the real clock every paced frame is shown, 60 a second at most, whether or not the renderer
-// says it has vsync (SDL's software renderer says so and does not wait for the display): a loop
-// that neither shows its frames nor waits spins a core.
-TEST(ShellWindow, EveryPacedFrameOfTheRealClockIsShownAtSixtyASecond) {
+// On the real clock every paced frame is shown, at the display's rate at most (60 a second when
+// it does not say), whether or not the renderer says it has vsync (SDL's software renderer says
+// so and does not wait for the display): a loop that neither shows its frames nor waits spins a
+// core.
+TEST(ShellWindow, EveryPacedFrameOfTheRealClockIsShownAtTheDisplaysRate) {
     Runtime runtime; // the system clock
     for (bool vsync : {true, false}) {
         SCOPED_TRACE(vsync ? "vsync" : "no vsync");
@@ -290,7 +292,40 @@ TEST(ShellWindow, EveryPacedFrameOfTheRealClockIsShownAtSixtyASecond) {
         }
         std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(shell.PresentCount(), before + 4);
-        EXPECT_GE(took.count(), 3 / 60.0 - 0.003) << "three waits of 1/60 s between four frames";
+        EXPECT_GE(took.count(), 3.0 / shell.RefreshRate() - 0.003) << "three waits of a display frame between four frames";
+    }
+}
+
+// A minimised window runs no frame: the paced frame waits, reading events, until the window is
+// restored (or closed), as a phone's app in the background gets no frames.
+TEST(ShellWindow, AMinimisedWindowRunsNoFrameUntilItIsBack) {
+    Runtime runtime; // the system clock
+    ShellOptions options;
+    options.audio = false;
+    Shell shell(options);
+    auto windowEvent = [](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        return e;
+    };
+    for (bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "restored" : "closed");
+        shell.HandleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+        ASSERT_TRUE(Application::IsPaused());
+        std::thread later([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            SDL_Event e = restore ? windowEvent(SDL_WINDOWEVENT_RESTORED) : SDL_Event{};
+            if (!restore) e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        shell.PaceFrame();
+        std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+        later.join();
+        EXPECT_GE(waited.count(), 0.19) << "no frame while minimised";
+        EXPECT_EQ(Application::IsPaused(), !restore);
+        EXPECT_EQ(Application::IsQuitRequested(), !restore);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "platform/ui/RecyclingView.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiSystem.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace Engine {
@@ -19,10 +21,13 @@ Node* MakeView(UiFixture& ui, const char* viewType, const char* extra) {
         "pivot": [0, 0], "size": [400, 500]},
       "components": [{"type": "Image"}, {"type": "RectMask"},
                      {"type": "ScrollRect", "content": "Viewport/Content", "viewport": "Viewport", "inertia": false},
-                     {"type": ")") + viewType + R"(", "itemTemplates": ["Row"])" + extra + R"(}],
+                     {"type": ")") + viewType + R"(", "itemTemplates": ["Row", "Banner"])" + extra + R"(}],
       "children": [{"name": "Viewport", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
         "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "size": [0, 0]},
           "children": [{"name": "Row", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "size": [380, 100]},
+            "components": [{"type": "Image"}, {"type": "Button"}],
+            "children": [{"name": "label_txtpro", "components": [{"type": "RichText"}]}]},
+           {"name": "Banner", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "size": [380, 100]},
             "components": [{"type": "Image"}],
             "children": [{"name": "label_txtpro", "components": [{"type": "RichText"}]}]}]}]}]})";
     auto doc = std::make_shared<const Json>(Json::parse(text));
@@ -134,6 +139,87 @@ TEST(RecyclingViews, AProviderMayChangeTheCountWhileItFills) {
         ui.driver.RunFrames(1);
         EXPECT_EQ(list->ShownIndices(), c.shown);
     }
+}
+
+// Rows that show a version of their data, with a click counter on each row's button; one row
+// may be shown as a banner (another template) instead.
+struct ClickableRows {
+    int version = 1;
+    int bannerAt = -1;
+    std::vector<std::string> clicked;
+    std::map<Node*, Subscription> bound;
+    Node* operator()(RecyclingView& view, int index) {
+        Node* row = view.NewListViewItem(index == bannerAt ? "Banner" : "Row");
+        row->Find("label_txtpro")->GetComponent<RichText>()->SetText("row " + std::to_string(index) + " v" +
+                                                                     std::to_string(version));
+        if (auto* button = row->GetComponent<Button>(); button && !bound.contains(row))
+            bound[row] = button->OnClickAsObservable().Subscribe([this, row] {
+                clicked.push_back(row->Find("label_txtpro")->GetComponent<RichText>()->GetParsedText());
+            });
+        return row;
+    }
+};
+
+// A list of ten clickable rows, five in view.
+struct ClickableList {
+    ClickableList() {
+        list = MakeView(ui, "RecyclingListView", "")->GetComponent<RecyclingListView>();
+        list->InitListView(10, [this](RecyclingView& v, int i) { return rows(v, i); });
+    }
+    UiFixture ui;
+    ClickableRows rows;
+    RecyclingListView* list = nullptr;
+};
+
+TEST(RecyclingViews, ARefreshRedrawsEachRowOnItsOwnNodeSoAPressAcrossItStillClicks) {
+    const std::function<void(RecyclingView&)> refreshes[] = {
+        [](RecyclingView& view) { view.RefreshAllShownItem(); },
+        [](RecyclingView& view) { view.RefreshItemByIndex(1); },
+    };
+    for (const auto& refresh : refreshes) {
+        ClickableList rig;
+        auto& [ui, rows, list] = rig;
+        std::map<int, Node*> nodes;
+        for (int index : list->ShownIndices()) nodes[index] = list->GetShownItemByIndex(index);
+
+        auto& input = UiSystem::Current();
+        const Vector2 centre = ui.driver.ScreenCenter(*nodes[1]);
+        input.QueuePointer({PointerAction::Down, centre, 0});
+        ui.driver.RunFrames(1);
+        rows.version = 2;
+        refresh(*list);
+        input.QueuePointer({PointerAction::Up, centre, 0});
+        ui.driver.RunFrames(1);
+
+        EXPECT_EQ(rows.clicked, std::vector<std::string>{"row 1 v2"});
+        EXPECT_EQ(list->CreatedItemCount(), 5);
+        for (auto [index, node] : nodes) {
+            EXPECT_EQ(list->GetShownItemByIndex(index), node) << index;
+            EXPECT_TRUE(node->ActiveInHierarchy()) << index;
+        }
+        EXPECT_EQ(ui.driver.Text(*nodes[1]->Find("label_txtpro")), "row 1 v2");
+    }
+}
+
+TEST(RecyclingViews, ARowRefreshedIntoAnotherTemplateChangesNodeAndPoolsTheOld) {
+    ClickableList rig;
+    auto& [ui, rows, list] = rig;
+    Node* before = list->GetShownItemByIndex(2);
+    rows.bannerAt = 2;
+    list->RefreshAllShownItem();
+    Node* banner = list->GetShownItemByIndex(2);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_NE(banner, before);
+    EXPECT_EQ(banner->GetComponent<Button>(), nullptr);
+    EXPECT_FALSE(before->ActiveInHierarchy());
+    EXPECT_EQ(list->CreatedItemCount(), 6);
+
+    rows.bannerAt = -1;
+    list->RefreshAllShownItem();
+    EXPECT_EQ(list->GetShownItemByIndex(2), before) << "the pooled row is taken again";
+    EXPECT_FALSE(banner->ActiveInHierarchy());
+    EXPECT_EQ(list->CreatedItemCount(), 6);
+    EXPECT_EQ(list->ShownIndices(), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 TEST(RecyclingViews, ARowDestroyedByItsPageIsMadeAgain) {

@@ -41,7 +41,7 @@ const std::string kWithdraw = kNode + "WithdrawArea/BtnWXCollect_tr";
 GameRigOptions CashOutOptions(std::string simulator = R"({"videoSeconds": 2})") {
     GameRigOptions options;
     options.backEnd = true;
-    options.backEndFlags = {"--add-cash-cap", "20000", "--add-cash-daily-cap", "100000"};
+    options.backEndFlags = {"--add-cash-cap", "50000", "--add-cash-daily-cap", "100000"};
     options.simulator = std::move(simulator);
     return options;
 }
@@ -122,16 +122,16 @@ std::vector<std::string> Amounts(const std::vector<WithdrawItem*>& items, const 
 
 TEST(CashOut, OptionsSitInTheirGroupsAndAChosenOneSaysWhatItNeeds) {
     CashOutRig rig;
-    rig.Credit(6000);
+    rig.Credit(12000);
     UICollectCash* page = rig.Open();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(rig.Text(kNode + "profitInfo/profit_txtpro"), "60元");
+    EXPECT_EQ(rig.Text(kNode + "profitInfo/profit_txtpro"), "120元");
     EXPECT_EQ(Amounts(page->WithdrawItems(), rig.ui.Find(kNode + "newPlayer_tr")), (std::vector<std::string>{"0.30"}));
     EXPECT_EQ(Amounts(page->WithdrawItems(), rig.ui.Find(kNode + "bigCollect_tr")),
-              (std::vector<std::string>{"50", "100", "200"}));
+              (std::vector<std::string>{"100", "200", "500"}));
     EXPECT_TRUE(rig.Visible(kNode + "newPlayer_tr"));
     EXPECT_TRUE(rig.Visible(kNode + "bigCollect_tr"));
-    EXPECT_EQ(rig.ui.Text(*rig.Option("50")->GetNode().Find("amount_txtpro")), "50元");
+    EXPECT_EQ(rig.ui.Text(*rig.Option("100")->GetNode().Find("amount_txtpro")), "100元");
     EXPECT_FALSE(page->SelectedItemInfo());
     EXPECT_FALSE(rig.Visible(kActivate));
 
@@ -143,8 +143,8 @@ TEST(CashOut, OptionsSitInTheirGroupsAndAChosenOneSaysWhatItNeeds) {
     };
     const Case cases[] = {
         // Less than the balance: a withdrawal task with the streak.
-        {"50", "50元提现任务:", "连续签到365天 (0/365)", true},
-        {"100", "100元-大额提现", "", false},
+        {"100", "100元提现任务:", "连续签到365天 (0/365)", true},
+        {"200", "200元-大额提现", "", false},
         // A new player's red packet never asks for the streak, whatever the balance.
         {"0.30", "0.30元-新人红包", "", false},
     };
@@ -158,7 +158,7 @@ TEST(CashOut, OptionsSitInTheirGroupsAndAChosenOneSaysWhatItNeeds) {
         for (auto* item : page->WithdrawItems())
             EXPECT_EQ(rig.ui.IsVisible(*item->GetNode().Find("frame_tr")), item->Info().amount_text == c.option);
     }
-    rig.Choose("50");
+    rig.Choose("100");
     auto* condition = rig.ui.Find(kCondition)->GetComponent<Engine::RichText>();
     EXPECT_EQ(condition->Text(), "连续签到365天 (<color=#fdff41>0/365</color>)");
 
@@ -173,16 +173,16 @@ TEST(CashOut, OptionsSitInTheirGroupsAndAChosenOneSaysWhatItNeeds) {
             cells += rig.ui.Find(kNode + group)->GetChild(i)->GetComponent<WithdrawItem>() ? 1 : 0;
     EXPECT_EQ(cells, 4);
     EXPECT_EQ(page->WithdrawItems().size(), 4u);
-    EXPECT_TRUE(rig.ui.IsVisible(*rig.Option("50")->GetNode().Find("frame_tr")));
+    EXPECT_TRUE(rig.ui.IsVisible(*rig.Option("100")->GetNode().Find("frame_tr")));
 }
 
 TEST(CashOut, AnOptionOfExactlyTheBalanceIsALargeWithdrawalAndCanBeWithdrawn) {
     CashOutRig rig;
     rig.BindWeChat();
-    rig.Credit(5000);
+    rig.Credit(10000);
     rig.Open();
-    rig.Choose("50");
-    EXPECT_EQ(rig.Text(kTitle), "50元-大额提现");
+    rig.Choose("100");
+    EXPECT_EQ(rig.Text(kTitle), "100元-大额提现");
     EXPECT_FALSE(rig.Visible(kActivate));
     rig.WithdrawAndSettle();
     EXPECT_TRUE(rig.Toasted("提现成功"));
@@ -193,20 +193,20 @@ TEST(CashOut, AnOptionOfExactlyTheBalanceIsALargeWithdrawalAndCanBeWithdrawn) {
 TEST(CashOut, AWithdrawalAnsweredAfterItsPageClosedStillSetsTheBalance) {
     CashOutRig rig;
     rig.BindWeChat();
-    rig.Credit(6000);
+    rig.Credit(12000);
     rig.Open();
-    rig.Choose("50");
+    rig.Choose("100");
     ASSERT_TRUE(rig.ui.Tap(kWithdraw));
     rig.page->Close();
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.Info().Cash().Value() == 1000; }, 5));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Info().Cash().Value() == 2000; }, 5));
     EXPECT_EQ(rig.OpenCount(UICollectCash::PATH), 0u);
 }
 
 TEST(CashOut, TheStreakIsActivatedByAPaidVideoOncePerServerDay) {
     CashOutRig rig;
-    rig.Credit(6000);
+    rig.Credit(12000);
     rig.Open();
-    rig.Choose("50");
+    rig.Choose("100");
     ASSERT_TRUE(rig.Visible(kActivate));
     auto& streak = Star::Data::LocalStorage::Require().WithdrawData();
 
@@ -232,23 +232,23 @@ TEST(CashOut, TheStreakIsActivatedByAPaidVideoOncePerServerDay) {
     rig.page->Close();
     rig.Run(0.2);
     rig.Open();
-    rig.Choose("50");
+    rig.Choose("100");
     EXPECT_FALSE(rig.Visible(kActivate));
     EXPECT_EQ(rig.Text(kCondition), "连续签到365天 (1/365)");
 }
 
 TEST(CashOut, NothingChosenOrTooLittleCashSendsNoRequest) {
     CashOutRig rig;
-    rig.Credit(6000);
+    rig.Credit(12000);
     rig.Open();
     const int before = rig.requests;
     rig.WithdrawAndSettle();
     EXPECT_TRUE(rig.Toasted("请选择提现金额"));
-    rig.Choose("100");
+    rig.Choose("200");
     rig.WithdrawAndSettle();
     EXPECT_TRUE(rig.Toasted("余额不足"));
     EXPECT_EQ(rig.requests, before);
-    EXPECT_EQ(rig.Info().Cash().Value(), 6000);
+    EXPECT_EQ(rig.Info().Cash().Value(), 12000);
 }
 
 TEST(CashOut, AnUnboundAccountIsBoundOnceAndTheSameOptionSentAgain) {
@@ -299,10 +299,10 @@ TEST(CashOut, RefusedWithdrawalsSayWhyAndLeaveTheBalance) {
         SCOPED_TRACE(c.name);
         CashOutRig rig;
         rig.BindWeChat();
-        rig.Credit(12000);
+        rig.Credit(24000);
         if (std::string(c.name) == "daily limit") {
             rig.Open();
-            rig.Choose("50");
+            rig.Choose("100");
             rig.WithdrawAndSettle();
             ASSERT_TRUE(rig.Toasted("提现成功"));
         } else {
@@ -312,7 +312,7 @@ TEST(CashOut, RefusedWithdrawalsSayWhyAndLeaveTheBalance) {
             ASSERT_TRUE(rig.RunUntil([&] { return refused.IsCompleted(); }));
             EXPECT_FALSE(refused.Result());
             rig.Open();
-            rig.Choose("50");
+            rig.Choose("100");
         }
         const std::int32_t balance = rig.Info().Cash().Value();
         rig.WithdrawAndSettle();
