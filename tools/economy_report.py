@@ -55,6 +55,7 @@ class Player:
         self.shooting = []              # end times
         self.last_video = -VIDEO_GAP_SECONDS
         self.events = {}
+        self.waits = []                 # minutes of income until the cheapest next purchase, per check
         self.income = Fraction(0)
         self.refresh_income()
 
@@ -157,9 +158,17 @@ class Player:
                 self.train()
                 self.invest()
                 self.shoot()
+                self.note_wait()
             self.money += self.income * TICK_SECONDS
             self.t += TICK_SECONDS
         return self
+
+    def note_wait(self):
+        prices = [self.costs[lv][k] for lv, k in self.steps.items() if k < self.lvs[lv - 1].steps]
+        if max(self.steps) >= g.INVEST_TAB_LEVEL and len(self.bought) < len(self.offers):
+            prices.append(self.offers[len(self.bought)].cost)
+        if prices and self.income:
+            self.waits.append(max(0, float((min(prices) - self.money) / self.income)) / 60)
 
     def done(self):
         top = self.steps.get(g.LEVEL_CAP)
@@ -200,6 +209,10 @@ def main():
     for name, p in players.items():
         film, pop = p.first_film
         print("%s: the first film pays %.1f min of income, the reward popup %.1f min" % (name, film, pop))
+    for name, p in players.items():
+        w = sorted(p.waits)
+        print("%s waits for its next purchase: median %.1f min, more than 5 min at %.0f %% of checks, longest %.0f min" % (
+            name, w[len(w) // 2], 100 * sum(x > 5 for x in w) / len(w), w[-1]))
     print("\ntask                                     casual                 video")
     for text, kind, count, _ in g.texts.TASKS:
         print("%-40s %-22s %s" % (text, *(when(task_time(p, kind, count)) for p in players.values())))

@@ -25,6 +25,7 @@
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
+#include "platform/ui/UiDriver.h"
 
 namespace Star::Bot {
 namespace {
@@ -72,6 +73,19 @@ std::vector<std::int32_t> WithdrawalAmounts(const fs::path& config, std::vector<
     return amounts.empty() ? fallback : amounts;
 }
 
+// Countdown labels (the training rows' payouts, the films' shootings) showing a negative time.
+int NegativeCountdowns(Engine::UiDriver& driver) {
+    int negative = 0;
+    std::istringstream lines(driver.ListElements());
+    for (std::string line; std::getline(lines, line);) {
+        // path, active, interactable, "text" (tab-separated)
+        if (line.find("countDown_txtpro\t") == std::string::npos && line.find("ShootTime_txtpro\t") == std::string::npos) continue;
+        const auto quote = line.find('"');
+        if (quote != std::string::npos && line.find('-', quote) != std::string::npos) ++negative;
+    }
+    return negative;
+}
+
 // Lines that a fault run provokes on purpose: the back end away, requests refused or retried.
 bool ExpectedInFaultRun(const std::string& line) {
     for (const char* fragment : {"Request timeout", "Couldn't connect", "Connection refused", "connect", "重试", "network", "Network",
@@ -112,6 +126,7 @@ private:
     std::int32_t uid_ = 0;
     std::int32_t cash_ = 0;
     int daysPlayed_ = 0;
+    int negativeCountdowns_ = 0;
     bool failed_ = false;
 };
 
@@ -179,6 +194,7 @@ void Run::PlaySession(int day, int number, std::int64_t startMs) {
             const RunMoment at = Moment(session, day, number);
             Observe(session, at);
             report_.Row(at, TakeSample(), tally_);
+            if (options_.clockFaults) negativeCountdowns_ += NegativeCountdowns(session.Driver());
             nextRow = now + 60;
         }
         if (nextOutage < outages.size()) {
@@ -231,6 +247,9 @@ void Run::EndChecks() {
     const std::int64_t ledger = backend_.LedgerBalance(uid_);
     report_.Check("the back end's ledger holds the game's cash", ledger == cash_,
                   "ledger " + std::to_string(ledger) + " fen, game " + std::to_string(cash_) + " fen");
+    if (options_.clockFaults)
+        report_.Check("no countdown shows a negative time after the device clock moved", negativeCountdowns_ == 0,
+                      std::to_string(negativeCountdowns_) + " seen");
     report_.Check("the daily login task is claimed at most once a day", tally_.loginClaims <= daysPlayed_,
                   std::to_string(tally_.loginClaims) + " claims in " + std::to_string(daysPlayed_) + " days");
     int unexpected = 0;

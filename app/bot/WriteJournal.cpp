@@ -17,9 +17,9 @@ int journalFd = -1;
 
 // On the writer's thread, once the temporary holds the whole new content and before the rename:
 // "path<TAB>md5\n" in one append, which a kill leaves whole or cuts short.
-void NoteWrite(Engine::Files::WriteStage stage, const std::string& path) {
+void NoteWrite(Engine::Files::WriteStage stage, const std::string& path, const std::string& temporary) {
     if (stage != Engine::Files::WriteStage::BeforeRename || journalFd < 0) return;
-    const auto content = Engine::Files::ReadAll(path + ".tmp");
+    const auto content = Engine::Files::ReadAll(temporary);
     const std::string line = path + '\t' + Engine::Crypto::Md5Hex(content.value_or("")) + '\n';
     [[maybe_unused]] const ssize_t written = ::write(journalFd, line.data(), line.size());
 }

@@ -58,8 +58,8 @@ void SyncFolder(const std::string& folder) {
 
 std::atomic<WriteStageHook> writeStageHook{nullptr};
 
-void Reached(WriteStage stage, const std::string& path) {
-    if (auto hook = writeStageHook.load()) hook(stage, path);
+void Reached(WriteStage stage, const std::string& path, const std::string& temporary) {
+    if (auto hook = writeStageHook.load()) hook(stage, path, temporary);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -100,7 +100,7 @@ bool AtomicWrite::Stage(std::string_view content, std::string* error) {
     };
     if (::fchmod(fd, 0600) != 0) return abandon("Cannot set the mode of");
     if (!WriteAll(fd, content.substr(0, content.size() / 2))) return abandon("Cannot write");
-    Reached(WriteStage::HalfWritten, path_);
+    Reached(WriteStage::HalfWritten, path_, temporary_);
     if (!WriteAll(fd, content.substr(content.size() / 2))) return abandon("Cannot write");
     if (::fsync(fd) != 0) return abandon("Cannot flush");
     if (::close(fd) != 0) {
@@ -109,7 +109,7 @@ bool AtomicWrite::Stage(std::string_view content, std::string* error) {
         return Fail(error, "Cannot close", temporary_, code);
     }
     staged_ = true;
-    Reached(WriteStage::BeforeRename, path_);
+    Reached(WriteStage::BeforeRename, path_, temporary_);
     return true;
 }
 

@@ -37,11 +37,12 @@ private:
     bool staged_ = false;
 };
 
-// Crash tests' seam: when set, called at two moments of every WriteAtomic, so that a test can
+// Crash tests' seam: when set, called at two moments of every atomic write, so that a test can
 // kill a writer exactly there — with half of the temporary file written, and with the temporary
-// complete and flushed just before the rename. Unset in the game.
+// complete and flushed just before the rename. `temporary` names the file that will replace
+// `path`. Unset in the game.
 enum class WriteStage { HalfWritten, BeforeRename };
-using WriteStageHook = void (*)(WriteStage stage, const std::string& path);
+using WriteStageHook = void (*)(WriteStage stage, const std::string& path, const std::string& temporary);
 void SetWriteStageHook(WriteStageHook hook);
 
 // The whole content of a regular file, or nothing when it cannot be read.

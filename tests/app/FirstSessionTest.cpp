@@ -53,21 +53,31 @@ std::string DumpedText(const std::filesystem::path& dump, const std::string& pat
     return "(no " + pathEnd + ")";
 }
 
+struct Exit {
+    int code;
+    std::string errors;
+};
+
+// star offscreen in the test's folder, its data in "data", against `backend`.
+Exit RunStar(const StarTest::TempDir& dir, const StarTest::ReferenceBackEnd& backend, const std::string& arguments) {
+    const std::string command = "cd '" + dir.Path().string() + "' && '" + (StarTest::BinaryDir() / "app/star").string() +
+                                "' --offscreen --data-dir data --base-url '" + backend.BaseUrl() + "' " + arguments +
+                                " > /dev/null 2> stderr.txt";
+    const int status = std::system(command.c_str());
+    std::ifstream in(dir / "stderr.txt");
+    std::stringstream errors;
+    errors << in.rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, errors.str()};
+}
+
 } // namespace
 
 TEST(FirstSession, ANewPlayerPlaysTheFirstMinutesAndTheLedgerEndsAtTheGamesCash) {
     StarTest::ReferenceBackEnd backend;
     StarTest::TempDir dir;
-    const std::string errors = dir / "stderr.txt";
-    const std::string command = "cd '" + dir.Path().string() + "' && '" + (StarTest::BinaryDir() / "app/star").string() +
-                                "' --offscreen --size 405x720 --seed 1 --data-dir data --base-url '" + backend.BaseUrl() +
-                                "' --script '" + (StarTest::SourceDir() / "docs/screens/first-session.txt").string() +
-                                "' > /dev/null 2> '" + errors + "'";
-    const int status = std::system(command.c_str());
-    std::ifstream in(errors);
-    std::stringstream failure;
-    failure << in.rdbuf();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << failure.str();
+    const std::string script = (StarTest::SourceDir() / "docs/screens/first-session.txt").string();
+    const auto run = RunStar(dir, backend, "--size 405x720 --seed 1 --script '" + script + "'");
+    ASSERT_EQ(run.code, 0) << run.errors;
 
     const int shown = Fen(DumpedText(dir / "session-end.txt", "/UIMain/header_tr/cash_tr/cashText"));
     const auto accounts = Rows(backend.Admin({"list-accounts"}));
@@ -94,11 +104,8 @@ TEST(FirstSession, ClosingTheGameRecordsWhenItWentAway) {
     StarTest::ReferenceBackEnd backend;
     StarTest::TempDir dir;
     std::ofstream(dir / "play.txt") << "wait-until **/leftSignBtn within 30\nquit\n";
-    const std::string command = "cd '" + dir.Path().string() + "' && '" + (StarTest::BinaryDir() / "app/star").string() +
-                                "' --offscreen --data-dir data --base-url '" + backend.BaseUrl() +
-                                "' --script play.txt > /dev/null 2> stderr.txt";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto run = RunStar(dir, backend, "--script play.txt");
+    ASSERT_EQ(run.code, 0) << run.errors;
     std::ifstream in(dir / "data/prefs.json");
     const auto prefs = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(prefs.is_object());

@@ -47,7 +47,7 @@ testing::AssertionResult KilledWriter::KillAt(Engine::Files::WriteStage stage, c
     if (child == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         killStage = stage;
-        Engine::Files::SetWriteStageHook([](Engine::Files::WriteStage reached, const std::string&) {
+        Engine::Files::SetWriteStageHook([](Engine::Files::WriteStage reached, const std::string&, const std::string&) {
             if (reached == killStage) ::raise(SIGKILL);
         });
         write();

@@ -66,7 +66,8 @@ TEST(BotRun, TheGameCarriesOnThroughBackEndOutagesAndClockChanges) {
     ASSERT_EQ(code, 0) << summary;
     for (const char* line : {"back end killed on day 1", "device clock moved by -1 day(s) on day 2", "device clock moved by 7 day(s) on day 3",
                              "passed: the back end's ledger holds the game's cash",
-                             "passed: the daily login task is claimed at most once a day"})
+                             "passed: the daily login task is claimed at most once a day",
+                             "passed: no countdown shows a negative time after the device clock moved"})
         EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
 }
 

@@ -53,10 +53,16 @@ TEST(WriteJournal, NotesEachWriteOfTheEngineWithItsContent) {
     const std::string file = dir / "prefs.json";
     ASSERT_TRUE(Engine::Files::WriteAtomic(file, "{\"a\": 1}"));
     ASSERT_TRUE(Engine::Files::WriteAtomic(file, "{\"a\": 2}"));
+    {
+        // The records' writer stages into temporaries of its own, one per write in flight.
+        Engine::Files::AtomicWrite write(file, file + ".tmp1");
+        ASSERT_TRUE(write.Stage("{\"a\": 3}", nullptr) && write.Replace(nullptr));
+    }
     Engine::Files::SetWriteStageHook(nullptr);
     const auto writes = Star::Bot::ReadWriteJournal(journal);
     ASSERT_EQ(writes.count(file), 1u);
-    EXPECT_EQ(writes.at(file), (std::vector<std::string>{Engine::Crypto::Md5Hex("{\"a\": 1}"), Engine::Crypto::Md5Hex("{\"a\": 2}")}));
+    EXPECT_EQ(writes.at(file), (std::vector<std::string>{Engine::Crypto::Md5Hex("{\"a\": 1}"), Engine::Crypto::Md5Hex("{\"a\": 2}"),
+                                                         Engine::Crypto::Md5Hex("{\"a\": 3}")}));
     EXPECT_TRUE(Star::Bot::CompareWithWriteJournal(journal).empty());
 }
 

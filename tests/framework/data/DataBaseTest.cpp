@@ -255,7 +255,7 @@ public:
         testThread_ = std::this_thread::get_id();
         elsewhere_ = elsewhere;
         action_ = std::move(action);
-        Engine::Files::SetWriteStageHook([](Engine::Files::WriteStage stage, const std::string&) {
+        Engine::Files::SetWriteStageHook([](Engine::Files::WriteStage stage, const std::string&, const std::string&) {
             std::function<void()> action;
             {
                 std::lock_guard lock(mutex_);
