@@ -1,7 +1,5 @@
 #include "backend/Accounts.h"
 
-#include <openssl/evp.h>
-
 #include "backend/Rank.h"
 #include "platform/crypto/Crypto.h"
 
@@ -12,12 +10,7 @@ constexpr size_t kMaxDeviceIdLength = 128;
 constexpr size_t kTokenBytes = 32;
 
 // Tokens are stored as SHA-256 digests: a copy of the database hands out no working token.
-std::string TokenHash(std::string_view token) {
-    std::uint8_t digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(token.data(), token.size(), digest, &length, EVP_sha256(), nullptr);
-    return Engine::Crypto::Base64UrlEncode(std::span<const std::uint8_t>(digest, length));
-}
+std::string TokenHash(std::string_view token) { return Engine::Crypto::Base64UrlEncode(Engine::Crypto::Sha256(token)); }
 
 // C0 controls, DEL and the C1 controls (U+0080..U+009F, which UTF-8 writes as C2 80..C2 9F).
 bool HasControlCharacter(std::string_view text) {

@@ -5,6 +5,7 @@
 // set up) and PostgreSQL (several instances of the service on one shared database). Every
 // failure throws Db::Error.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -74,6 +75,11 @@ public:
     virtual void LockAccount(std::int64_t uid) { (void)uid; }
     // Whether the connection still works; false after the database went away.
     virtual bool Healthy() { return true; }
+    // From now on this connection's commits leave the sync to the returned function, which makes
+    // every commit so far durable and may run on another thread while the next transaction is
+    // written; it throws Error when the disk refuses. Null where the database syncs its own
+    // commits (PostgreSQL merges the syncs of commits that meet by itself).
+    virtual std::function<void()> DeferCommitSyncs() { return nullptr; }
 
 protected:
     Connection() = default;

@@ -4,8 +4,16 @@
 
 namespace Star::Backend {
 
-GroupWriter::GroupWriter(const Db::Location& location, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch)
-    : db_(Db::Open(location, busyTimeoutMs)), maxBatch_(maxBatch), dispatch_(std::move(dispatch)), thread_([this] { Loop(); }) {}
+GroupWriter::GroupWriter(const Db::Location& location, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch,
+                         std::function<void()> beforeSync)
+    : db_(Db::Open(location, busyTimeoutMs)),
+      maxBatch_(maxBatch),
+      dispatch_(std::move(dispatch)),
+      sync_(db_->DeferCommitSyncs()),
+      beforeSync_(std::move(beforeSync)),
+      writer_([this] { WriteLoop(); }) {
+    if (sync_) syncer_ = std::thread([this] { SyncLoop(); });
+}
 
 GroupWriter::~GroupWriter() {
     {
@@ -13,7 +21,13 @@ GroupWriter::~GroupWriter() {
         stopping_ = true;
     }
     queued_.notify_one();
-    thread_.join();
+    writer_.join();
+    {
+        std::lock_guard lock(syncMutex_);
+        writerDone_ = true;
+    }
+    committed_.notify_one();
+    if (syncer_.joinable()) syncer_.join();
 }
 
 void GroupWriter::Submit(Work work, Done done) {
@@ -30,7 +44,7 @@ std::size_t GroupWriter::Queued() const {
     return queue_.size();
 }
 
-void GroupWriter::Loop() {
+void GroupWriter::WriteLoop() {
     for (;;) {
         auto batch = std::make_shared<std::deque<Item>>();
         {
@@ -43,18 +57,63 @@ void GroupWriter::Loop() {
                 queue_.pop_front();
             }
         }
-        RunBatch(*batch);
-        dispatch_([this, batch] {
-            for (Item& item : *batch) {
-                item.done(std::move(item.reply));
-                --pending_;
-            }
-        });
+        if (!RunBatch(*batch) || !sync_) {
+            Answer(std::move(batch));
+            continue;
+        }
+        {
+            std::lock_guard lock(syncMutex_);
+            unsynced_.push_back(std::move(batch));
+        }
+        committed_.notify_one();
     }
 }
 
-void GroupWriter::RunBatch(std::deque<Item>& batch) {
+// Takes every batch committed since the last sync, syncs once, and only then lets them be answered.
+void GroupWriter::SyncLoop() {
+    for (;;) {
+        std::vector<Batch> batches;
+        {
+            std::unique_lock lock(syncMutex_);
+            committed_.wait(lock, [this] { return writerDone_ || !unsynced_.empty(); });
+            if (unsynced_.empty()) return;  // the writer has stopped, and everything is synced
+            batches.swap(unsynced_);
+        }
+        try {
+            // Once a sync has failed, a later one that succeeds says nothing of what the disk dropped.
+            if (syncFailed_) throw Db::Error(Db::Error::Kind::Other, "an earlier sync failed");
+            if (beforeSync_) beforeSync_();
+            sync_();
+            syncs_ += 1;
+        } catch (const Db::Error& error) {
+            const bool first = !syncFailed_.exchange(true);
+            std::size_t requests = 0;
+            for (const Batch& batch : batches) {
+                requests += batch->size();
+                for (Item& item : *batch) item.reply = FailedReply(error);
+            }
+            if (first) {
+                Engine::Debug::LogErrorFormat("the sync of {0} committed writes failed, none is acknowledged, and every write is "
+                                              "refused until the service restarts: {1}",
+                                              requests, error.what());
+            }
+        }
+        for (Batch& batch : batches) Answer(std::move(batch));
+    }
+}
+
+void GroupWriter::Answer(Batch batch) {
+    dispatch_([this, batch] {
+        for (Item& item : *batch) {
+            item.done(std::move(item.reply));
+            --pending_;
+        }
+    });
+}
+
+bool GroupWriter::RunBatch(std::deque<Item>& batch) {
     try {
+        if (syncFailed_) throw Db::Error(Db::Error::Kind::Other, "an earlier sync failed");
         Db::Transaction transaction(*db_);
         for (Item& item : batch) {
             if (!RunItem(item)) throw Db::Error(Db::Error::Kind::Other, "the batch's transaction ended early");
@@ -62,10 +121,12 @@ void GroupWriter::RunBatch(std::deque<Item>& batch) {
         transaction.Commit();
         commits_ += 1;
         written_ += batch.size();
+        return true;
     } catch (const Db::Error& error) {
         // Nothing of this batch reached the disk: every request of it fails, none is acknowledged.
         Engine::Debug::LogErrorFormat("a batch of {0} writes failed: {1}", batch.size(), error.what());
         for (Item& item : batch) item.reply = FailedReply(error);
+        return false;
     }
 }
 

@@ -1,17 +1,24 @@
 #pragma once
 // The one writer of the database. Requests that change data queue here; a thread with its own
 // connection takes everything queued at once and runs it as one transaction, each request inside
-// its own savepoint, so that a whole batch shares one commit and one sync (synchronous=FULL).
-// Every request hears its answer only once its commit is on disk; a request that fails is rolled
-// back to its savepoint and never spoils the others of its batch.
+// its own savepoint, so that a whole batch shares one commit. A request that fails is rolled back
+// to its savepoint and never spoils the others of its batch.
+//
+// Every request hears its answer only once its commit is on disk. Where the database lets the
+// sync be taken apart from the commit (SQLite's log), a second thread syncs: while it waits for
+// the disk, the writer already writes the next batch, and one sync covers every batch committed
+// meanwhile. A sync that fails acknowledges nothing, and from then on every write is refused
+// until the service restarts, since the disk may have dropped what it was given.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "backend/Writer.h"
 
@@ -19,10 +26,13 @@ namespace Star::Backend {
 
 class GroupWriter final : public Writer {
 public:
-    // Runs a batch's answers elsewhere, so that the writer goes straight on to the next batch.
+    // Runs a batch's answers elsewhere, so that neither thread waits for them to be sent.
     using Dispatch = std::function<void(std::function<void()>)>;
 
-    GroupWriter(const Db::Location& location, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch);
+    // `beforeSync` (tests) runs on the syncing thread before each sync; a Db::Error it throws
+    // counts as a failed sync.
+    GroupWriter(const Db::Location& location, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch,
+                std::function<void()> beforeSync = nullptr);
     // Finishes what is queued, then stops.
     ~GroupWriter() override;
     GroupWriter(const GroupWriter&) = delete;
@@ -30,11 +40,12 @@ public:
 
     void Submit(Work work, Done done) override;
 
-    // Requests waiting for the next batch; requests not yet answered (waiting or being written);
-    // the commits and requests written so far.
+    // Requests waiting for the next batch; requests not yet answered (waiting, being written or
+    // waiting for their sync); the commits, syncs and requests written so far.
     std::size_t Queued() const;
     std::size_t Pending() const override { return pending_.load(); }
     std::size_t Commits() const override { return commits_.load(); }
+    std::size_t Syncs() const { return syncs_.load(); }
     std::size_t Written() const override { return written_.load(); }
 
 private:
@@ -43,23 +54,39 @@ private:
         Done done;
         Reply reply;
     };
+    using Batch = std::shared_ptr<std::deque<Item>>;
 
-    void Loop();
-    void RunBatch(std::deque<Item>& batch);
+    void WriteLoop();
+    void SyncLoop();
+    // Runs the batch in one transaction; true when it was committed.
+    bool RunBatch(std::deque<Item>& batch);
     // Runs one request in its savepoint; false when the transaction itself was lost.
     bool RunItem(Item& item);
+    void Answer(Batch batch);
 
     std::unique_ptr<Db::Connection> db_;
     const std::size_t maxBatch_;
     Dispatch dispatch_;
+    std::function<void()> sync_;  // null: every commit syncs itself
+    std::function<void()> beforeSync_;
     std::atomic<std::size_t> pending_{0};
     std::atomic<std::size_t> commits_{0};
+    std::atomic<std::size_t> syncs_{0};
     std::atomic<std::size_t> written_{0};
+    std::atomic<bool> syncFailed_{false};
+
     mutable std::mutex mutex_;
     std::condition_variable queued_;
     std::deque<Item> queue_;
     bool stopping_ = false;
-    std::thread thread_;
+
+    std::mutex syncMutex_;
+    std::condition_variable committed_;
+    std::vector<Batch> unsynced_;  // committed, waiting for the sync
+    bool writerDone_ = false;
+
+    std::thread writer_;
+    std::thread syncer_;
 };
 
 } // namespace Star::Backend

@@ -1,6 +1,14 @@
 #include "backend/Sqlite.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace Star::Backend::Sqlite {
 namespace {
@@ -53,6 +61,40 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// The write-ahead log as a file of its own: syncing it makes every commit written to it durable.
+// The log is kept when connections close (SQLITE_FCNTL_PERSIST_WAL), so the descriptor always
+// names the live file; should it be replaced all the same, it is opened again by its path.
+class WalFile {
+public:
+    explicit WalFile(std::string path) : path_(std::move(path)) { Reopen(); }
+    ~WalFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    WalFile(const WalFile&) = delete;
+    WalFile& operator=(const WalFile&) = delete;
+
+    void Sync() {
+        std::lock_guard lock(mutex_);
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0 || info.st_nlink == 0) Reopen();
+        if (::fdatasync(fd_) != 0) {
+            throw Db::Error(Db::Error::Kind::Other, "syncing " + path_ + " failed: " + std::strerror(errno));
+        }
+    }
+
+private:
+    void Reopen() {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw Db::Error(Db::Error::Kind::Other, "cannot open " + path_ + ": " + std::strerror(errno));
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+    const std::string path_;
+    std::mutex mutex_;
+    int fd_ = -1;
+};
+
 } // namespace
 
 bool IsBusyCode(int code) {
@@ -96,6 +138,19 @@ int SqliteConnection::Changes() const { return sqlite3_changes(db_); }
 bool SqliteConnection::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 void SqliteConnection::Begin(Mode mode) { Execute(mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN"); }
+
+// In WAL mode synchronous=NORMAL writes a commit to the log without syncing it; checkpoints
+// still sync the log before copying it into the database, and the database after. The log's
+// own sync is then the caller's, who acknowledges nothing before it.
+std::function<void()> SqliteConnection::DeferCommitSyncs() {
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    Execute("PRAGMA synchronous=NORMAL; SELECT COUNT(*) FROM sqlite_schema;");  // the read opens the log
+    const char* wal = sqlite3_filename_wal(sqlite3_db_filename(db_, "main"));
+    if (!wal || !*wal) throw Db::Error(Db::Error::Kind::Other, "the database has no write-ahead log");
+    auto file = std::make_shared<WalFile>(wal);
+    return [file] { file->Sync(); };
+}
 
 std::unique_ptr<Db::Cursor> SqliteConnection::Prepare(std::string_view sql) { return std::make_unique<SqliteCursor>(db_, sql); }
 

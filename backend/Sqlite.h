@@ -19,6 +19,7 @@ public:
     int Changes() const override;
     bool InTransaction() const override;
     void Begin(Mode mode) override;
+    std::function<void()> DeferCommitSyncs() override;
 
 protected:
     std::unique_ptr<Db::Cursor> Prepare(std::string_view sql) override;

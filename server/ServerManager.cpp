@@ -40,8 +40,20 @@ std::int64_t RequestStamp() {
     return OFramework::TimeUtil::DateTimeToUnixTimeStamp(Engine::DateTime::UtcNow());
 }
 
+// The back end's own requests are verified against the authorities its settings name, if any;
+// every other host against the system's.
+void TrustBackEnd(Vesko::VeskoWebRequest& request) {
+    auto& state = ServerState::Current();
+    if (!state.SettingsProblem().empty()) return;
+    const ServerSettings& settings = state.Settings();
+    if (!settings.caFile.empty() && request.url().starts_with(settings.baseUrl + "/")) {
+        request.mRequest.certificateAuthorities = settings.caFile;
+    }
+}
+
 // Sends through the request wrapper with the caller's hooks around the transfer.
 Engine::Task<void> Send(Vesko::VeskoWebRequest& request, bool withBlock) {
+    TrustBackEnd(request);
     if (auto hook = ServerState::Current().onRequest) hook(withBlock);
     co_await request.SendWebRequest();
     if (auto hook = ServerState::Current().onResponse) hook(withBlock);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "framework/core/ODebug.h"
@@ -10,7 +11,7 @@
 
 namespace Star::Server {
 
-STAR_JSON_FIELDS_NON_INTRUSIVE(ServerSettings, baseUrl, aesKey, signKey, tokenSalt)
+STAR_JSON_FIELDS_NON_INTRUSIVE(ServerSettings, baseUrl, aesKey, signKey, tokenSalt, caFile)
 
 namespace {
 
@@ -19,6 +20,11 @@ constexpr std::size_t kAesKeySize = 32;
 std::string& CommandLineBaseUrl() {
     static std::string url;
     return url;
+}
+
+std::string& CommandLineCaFile() {
+    static std::string file;
+    return file;
 }
 
 void Override(std::string& value, const char* variable) {
@@ -75,7 +81,9 @@ ServerSettings ServerSettings::Load() {
     Override(settings.aesKey, kAesKeyVariable);
     Override(settings.signKey, kSignKeyVariable);
     Override(settings.tokenSalt, kTokenSaltVariable);
+    Override(settings.caFile, kCaFileVariable);
     if (!CommandLineBaseUrl().empty()) settings.baseUrl = CommandLineBaseUrl();
+    if (!CommandLineCaFile().empty()) settings.caFile = CommandLineCaFile();
     // Endpoint paths begin with '/'.
     while (settings.baseUrl.ends_with('/')) settings.baseUrl.pop_back();
     return settings;
@@ -83,10 +91,15 @@ ServerSettings ServerSettings::Load() {
 
 void ServerSettings::SetCommandLineBaseUrl(std::string url) { CommandLineBaseUrl() = std::move(url); }
 
+void ServerSettings::SetCommandLineCaFile(std::string pemFile) { CommandLineCaFile() = std::move(pemFile); }
+
 std::string ServerSettings::Problem() const {
     if (std::string problem = BaseUrlProblem(baseUrl); !problem.empty()) return problem;
     if (aesKey.size() != kAesKeySize) return "the AES key is not 32 bytes long";
     if (signKey.empty()) return "the sign key is empty";
+    if (std::error_code error; !caFile.empty() && !std::filesystem::is_regular_file(caFile, error)) {
+        return "the certificate authorities file " + caFile + " cannot be read";
+    }
     return {};
 }
 

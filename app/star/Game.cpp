@@ -156,6 +156,7 @@ int RunGame(const GameOptions& options) {
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     Engine::Application::SetNativeSdkMode(options.nativeSdk);
     if (!options.baseUrl.empty()) Star::Server::ServerSettings::SetCommandLineBaseUrl(options.baseUrl);
+    if (!options.caFile.empty()) Star::Server::ServerSettings::SetCommandLineCaFile(options.caFile);
     std::error_code error;
     fs::path executable = fs::read_symlink("/proc/self/exe", error);
     Engine::AssetDatabase::Current().SetRoot(scene.root.empty() ? AssetRoot(options, executable) : scene.root);

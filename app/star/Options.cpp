@@ -119,6 +119,7 @@ std::optional<GameOptions> ParseCommandLine(int argc, const char* const* argv, i
         ->transform(CLI::CheckedTransformer(sdkModes, CLI::ignore_case))
         ->default_str("simulator");
     app.add_option("--base-url", options.baseUrl, "The back end's base URL");
+    app.add_option("--ca-file", options.caFile, "A PEM file of the authorities that sign the back end's HTTPS certificate");
     app.add_option("--script", options.script, "Run the commands of a script file (on the fake clock)");
     auto* shot = app.add_option("--screenshot", options.screenshot, "Write a PNG of the screen once it is idle, then quit");
     app.add_option("--frames", options.frames, "With --screenshot: after this many frames instead")->needs(shot)->check(CLI::PositiveNumber);

@@ -25,6 +25,7 @@ struct GameOptions {
     std::optional<StartTime> startTime;
     Engine::NativeSdkMode nativeSdk = Engine::NativeSdkMode::Simulator;
     std::string baseUrl;
+    std::string caFile; // the back end's certificate authorities (PEM)
     std::string script;
     std::string screenshot;
     int frames = 0; // with --screenshot: after this many frames; 0 waits until the scene is idle

@@ -15,13 +15,25 @@ namespace {
 
 enum class Mode { Ecb, Cfb };
 
-const EVP_CIPHER* CipherFor(Mode mode, std::size_t keyLength) {
-    switch (keyLength) {
-    case 16: return mode == Mode::Ecb ? EVP_aes_128_ecb() : EVP_aes_128_cfb128();
-    case 24: return mode == Mode::Ecb ? EVP_aes_192_ecb() : EVP_aes_192_cfb128();
-    case 32: return mode == Mode::Ecb ? EVP_aes_256_ecb() : EVP_aes_256_cfb128();
-    default: return nullptr;
+// OpenSSL looks a cipher named by EVP_aes_256_cfb128() and the like up in its providers at every
+// initialisation, which costs more than encrypting a short message; fetched once here, each
+// handle serves every later call and thread.
+struct Ciphers {
+    static const EVP_CIPHER* Fetch(const char* name, const EVP_CIPHER* legacy) {
+        const EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, name, nullptr);
+        return fetched ? fetched : legacy;
     }
+    const EVP_CIPHER* ecb[3] = {Fetch("AES-128-ECB", EVP_aes_128_ecb()), Fetch("AES-192-ECB", EVP_aes_192_ecb()),
+                                Fetch("AES-256-ECB", EVP_aes_256_ecb())};
+    const EVP_CIPHER* cfb[3] = {Fetch("AES-128-CFB", EVP_aes_128_cfb128()), Fetch("AES-192-CFB", EVP_aes_192_cfb128()),
+                                Fetch("AES-256-CFB", EVP_aes_256_cfb128())};
+};
+
+const EVP_CIPHER* CipherFor(Mode mode, std::size_t keyLength) {
+    static const Ciphers ciphers;
+    if (keyLength != 16 && keyLength != 24 && keyLength != 32) return nullptr;
+    const std::size_t index = (keyLength - 16) / 8;
+    return mode == Mode::Ecb ? ciphers.ecb[index] : ciphers.cfb[index];
 }
 
 std::string KeyLengthError(std::size_t keyLength) {

@@ -1,6 +1,6 @@
 #pragma once
 // The cipher, digest and text-encoding primitives of the save files and of the back-end
-// protocol: AES (ECB and CFB128, PKCS#7 padded), MD5, Base64 and the OS random source.
+// protocol: AES (ECB and CFB128, PKCS#7 padded), MD5, SHA-256, Base64 and the OS random source.
 // Decoders and decryptors answer bad input with nullopt and, when asked, the reason in `error`.
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +36,8 @@ std::optional<Bytes> AesCfbDecrypt(ByteSpan key, ByteSpan iv16, ByteSpan cipher,
 // MD5 as 32 lower-case hexadecimal digits.
 std::string Md5Hex(std::string_view data);
 std::string Md5Hex(ByteSpan data);
+// SHA-256: the 32 bytes of the digest.
+Bytes Sha256(std::string_view data);
 
 // Standard alphabet with '=' padding, one line.
 std::string Base64Encode(ByteSpan bytes);

@@ -26,6 +26,9 @@ struct HttpRequest {
     // A body longer than this ends the transfer with the network error "Response body too
     // large"; 0 takes any length.
     std::size_t maxBodyBytes = 0;
+    // A PEM file of the authorities this request's TLS peer is verified against, in place of the
+    // client's (SetCertificateAuthorities); "" takes the client's.
+    std::string certificateAuthorities{};
 };
 
 struct HttpResponse {

@@ -50,8 +50,8 @@ TEST(CommandLine, ReadsTheFlagsAndRefusesBadOnes) {
     EXPECT_FALSE(defaults->seed);
 
     auto full = parse({"--offscreen", "--fake-clock", "--start-time", "2026-01-01T08:00:00+08:00", "--native-sdk", "none",
-                       "--data-dir", "/tmp/d", "--base-url", "http://127.0.0.1:8686/prod", "--screenshot", "a.png",
-                       "--frames", "5", "--size", "360x640", "--seed", "-7"},
+                       "--data-dir", "/tmp/d", "--base-url", "http://127.0.0.1:8686/prod", "--ca-file", "ca.pem",
+                       "--screenshot", "a.png", "--frames", "5", "--size", "360x640", "--seed", "-7"},
                       code);
     ASSERT_TRUE(full);
     EXPECT_TRUE(full->offscreen);
@@ -59,6 +59,7 @@ TEST(CommandLine, ReadsTheFlagsAndRefusesBadOnes) {
     EXPECT_EQ(full->nativeSdk, Engine::NativeSdkMode::None);
     EXPECT_EQ(full->dataDir, "/tmp/d");
     EXPECT_EQ(full->baseUrl, "http://127.0.0.1:8686/prod");
+    EXPECT_EQ(full->caFile, "ca.pem");
     EXPECT_EQ(full->frames, 5);
     EXPECT_EQ(full->width, 360);
     EXPECT_EQ(full->height, 640);

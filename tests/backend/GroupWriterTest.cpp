@@ -1,7 +1,8 @@
 // The group writer: what arrives together shares one commit, each answer comes only after its
-// commit, and a request that fails is rolled back alone.
+// commit is synced, and a request that fails is rolled back alone.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -128,6 +129,103 @@ TEST_F(GroupWriterTest, ABatchThatCannotBeginFailsEveryRequestOfItAndTheWriterGo
     Insert(9);  // the lock is free again: the other writer goes on as ever
     ASSERT_EQ(AwaitAnswers(1).size(), 1u);
     EXPECT_EQ(AwaitAnswers(1)[0].code, Code::Ok);
+}
+
+// The codes of the answers a writer gave, in the order they came.
+class HeardCodes {
+public:
+    void Insert(GroupWriter& writer, int id) {
+        writer.Submit([id](Db::Connection& db) {
+            Db::Statement(db, "INSERT INTO rows (id) VALUES (?)").BindAll(id).Run();
+            return Reply::Success(nullptr);
+        }, [this](Reply reply) {
+            std::lock_guard lock(mutex_);
+            codes_.push_back(reply.code);
+        });
+    }
+    std::vector<Code> Codes() const {
+        std::lock_guard lock(mutex_);
+        return codes_;
+    }
+    std::size_t Count() const { return Codes().size(); }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Code> codes_;
+};
+
+// Holds each sync of the log until the test opens the gate.
+class SyncGate {
+public:
+    void Wait() {
+        ++started;
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+    void Open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    std::atomic<int> started{0};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+// The log's sync runs apart from the commit: while it waits, later batches are committed, and no
+// request is answered before the sync that follows its commit.
+TEST_F(GroupWriterTest, AnswersWaitForTheSyncAfterTheirCommitAndOneSyncCoversTheBatchesCommittedMeanwhile) {
+    SyncGate gate;
+    GroupWriter gated(Db::Location{Db::Dialect::Sqlite, path}, 10'000, 512, [](std::function<void()> answers) { answers(); },
+                      [&] { gate.Wait(); });
+    HeardCodes heard;
+    Sqlite::SqliteConnection reader(path, 1000);
+    const auto rows = [&] { return Db::Statement(reader, "SELECT COUNT(*) FROM rows").OptionalInt().value_or(0); };
+
+    heard.Insert(gated, 1);
+    ASSERT_TRUE(WaitFor([&] { return gate.started == 1; }));  // committed, its sync held
+    for (int id : {2, 3}) {
+        heard.Insert(gated, id);
+        ASSERT_TRUE(WaitFor([&] { return rows() == id; }));  // committed one after the other
+    }
+    EXPECT_EQ(gated.Commits(), 3u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(heard.Count(), 0u) << "answered before its sync";
+    gate.Open();
+    ASSERT_TRUE(WaitFor([&] { return heard.Count() == 3; }));
+    EXPECT_EQ(heard.Codes(), std::vector<Code>(3, Code::Ok));
+    EXPECT_EQ(gated.Syncs(), 2u);  // the first batch's, then one for the two committed meanwhile
+}
+
+// After a failed sync the disk may have dropped what it was given, and a later sync that succeeds
+// proves nothing about it: a batch committed while the failing sync ran is not acknowledged
+// either, nor is any write after it.
+TEST_F(GroupWriterTest, AFailedSyncAcknowledgesNothingCommittedBeforeItOrAfterIt) {
+    SyncGate gate;
+    GroupWriter failing(Db::Location{Db::Dialect::Sqlite, path}, 10'000, 512, [](std::function<void()> answers) { answers(); }, [&] {
+        if (gate.started > 0) return;  // the disk seems well again
+        gate.Wait();
+        throw Db::Error(Db::Error::Kind::Other, "I/O error");
+    });
+    HeardCodes heard;
+    Sqlite::SqliteConnection reader(path, 1000);
+    const auto rows = [&] { return Db::Statement(reader, "SELECT COUNT(*) FROM rows").OptionalInt().value_or(0); };
+
+    heard.Insert(failing, 1);
+    ASSERT_TRUE(WaitFor([&] { return gate.started == 1; }));
+    heard.Insert(failing, 2);
+    ASSERT_TRUE(WaitFor([&] { return rows() == 2; }));  // committed while the first sync fails
+    gate.Open();
+    ASSERT_TRUE(WaitFor([&] { return heard.Count() == 2; }));
+    heard.Insert(failing, 3);
+    ASSERT_TRUE(WaitFor([&] { return heard.Count() == 3; }));
+    EXPECT_EQ(heard.Codes(), std::vector<Code>(3, Code::Internal));
+    EXPECT_EQ(Db::Statement(reader, "SELECT COUNT(*) FROM rows WHERE id = 3").OptionalInt(), 0);
 }
 
 } // namespace

@@ -8,10 +8,10 @@
 #include <poll.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "tests/backend/BackendFixture.h"
+#include "tests/support/TestCertificate.h"
 
 namespace StarTest {
 namespace {
@@ -122,17 +122,11 @@ TEST(BackendServer, AHeaderMustArriveWithinItsDeadlineWhileAnIdleConnectionMayWa
 }
 
 TEST(BackendServer, ServesHttpsWithTheGivenCertificate) {
-    TempDir keys;
-    const std::string cert = keys / "cert.pem";
-    const std::string key = keys / "key.pem";
-    const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-                                "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert +
-                                " 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "openssl could not make a test certificate";
-
+    const TestCertificate certificate;
+    const std::string& cert = certificate.CertificateFile();
     auto config = TestConfig("");
     config.tlsCert = cert;
-    config.tlsKey = key;
+    config.tlsKey = certificate.KeyFile();
     BackendFixture backend(config);
     ASSERT_TRUE(backend.server->IsHttps());
     auto client = backend.NewClient();

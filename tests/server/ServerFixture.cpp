@@ -20,10 +20,11 @@ ServerTest::ServerTest() {
 }
 
 void ServerTest::WriteSettings(const std::string& baseUrl, const std::string& aesKey, const std::string& signKey,
-                               const std::string& tokenSalt) {
+                               const std::string& tokenSalt, const std::string& caFile) {
     const auto folder = assets.Path() / "resources/Ossel/Settings";
     std::filesystem::create_directories(folder);
-    const Engine::Json settings = {{"baseUrl", baseUrl}, {"aesKey", aesKey}, {"signKey", signKey}, {"tokenSalt", tokenSalt}};
+    Engine::Json settings = {{"baseUrl", baseUrl}, {"aesKey", aesKey}, {"signKey", signKey}, {"tokenSalt", tokenSalt}};
+    if (!caFile.empty()) settings["caFile"] = caFile;
     std::ofstream(folder / "ServerSettings.json") << Engine::ToJsonText(settings, true);
 }
 

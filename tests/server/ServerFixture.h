@@ -58,9 +58,10 @@ class ServerTest : public ::testing::Test {
 protected:
     ServerTest();
 
-    // Writes the settings asset the next first use of the settings reads.
+    // Writes the settings asset the next first use of the settings reads; `caFile` only when set.
     void WriteSettings(const std::string& baseUrl, const std::string& aesKey = kDevAesKey,
-                       const std::string& signKey = kDevSignKey, const std::string& tokenSalt = kDevTokenSalt);
+                       const std::string& signKey = kDevSignKey, const std::string& tokenSalt = kDevTokenSalt,
+                       const std::string& caFile = "");
     // Stores a token in the key-value store, as an earlier login would have.
     void StoreToken(const std::string& token);
     // Makes the native SDK object on the desktop simulator, with these simulator settings.

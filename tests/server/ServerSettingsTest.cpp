@@ -60,6 +60,26 @@ TEST_F(ServerSettingsTest, TheEnvironmentAndTheCommandLineOverrideTheAsset) {
     EXPECT_EQ(ServerSettings::Load().signKey, "asset-sign");
 }
 
+// The back end's certificate authorities: the asset's, over it the environment's, over both the
+// command line's; a file that is not there is a problem of the settings.
+TEST_F(ServerSettingsTest, TheCertificateAuthoritiesComeFromTheAssetTheEnvironmentOrTheCommandLine) {
+    const std::string asset = data / "asset-ca.pem", env = data / "env-ca.pem", flag = data / "flag-ca.pem";
+    for (const auto& file : {asset, env, flag}) std::ofstream(file) << "PEM";
+    WriteSettings("https://asset.example/prod", std::string(32, 'k'), "sign", "salt", asset);
+    EXPECT_EQ(ServerSettings::Load().caFile, asset);
+    {
+        ScopedVariable variable(ServerSettings::kCaFileVariable, env);
+        EXPECT_EQ(ServerSettings::Load().caFile, env);
+        ServerSettings::SetCommandLineCaFile(flag);
+        EXPECT_EQ(ServerSettings::Load().caFile, flag);
+        EXPECT_EQ(ServerSettings::Load().Problem(), "");
+        ServerSettings::SetCommandLineCaFile(data / "missing.pem");
+        EXPECT_EQ(ServerSettings::Load().Problem(), "the certificate authorities file " + (data / "missing.pem") + " cannot be read");
+        ServerSettings::SetCommandLineCaFile("");
+    }
+    EXPECT_EQ(ServerSettings::Load().caFile, asset);
+}
+
 TEST_F(ServerSettingsTest, PlainHttpIsOnlyForLoopbackHostsAndTheKeysMustFit) {
     const std::string key(32, 'k');
     const struct {

@@ -10,21 +10,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace StarTest {
 
-LocalTlsServer::LocalTlsServer(const std::string& subjectAltName) {
-    certificate_ = dir_ / "cert.pem";
-    const std::string key = dir_ / "key.pem";
-    const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
-                                "-subj /CN=star-test -addext subjectAltName=" + subjectAltName + " -keyout " + key +
-                                " -out " + certificate_ + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a test certificate");
+LocalTlsServer::LocalTlsServer(const std::string& subjectAltName) : certificate_(subjectAltName) {
     context_ = SSL_CTX_new(TLS_server_method());
-    if (!context_ || SSL_CTX_use_certificate_chain_file(context_, certificate_.c_str()) != 1 ||
-        SSL_CTX_use_PrivateKey_file(context_, key.c_str(), SSL_FILETYPE_PEM) != 1)
+    if (!context_ || SSL_CTX_use_certificate_chain_file(context_, certificate_.CertificateFile().c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(context_, certificate_.KeyFile().c_str(), SSL_FILETYPE_PEM) != 1)
         throw std::runtime_error("the TLS test server cannot load its certificate");
 
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

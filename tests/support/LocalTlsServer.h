@@ -9,7 +9,7 @@
 #include <string_view>
 #include <thread>
 
-#include "tests/support/TempDir.h"
+#include "tests/support/TestCertificate.h"
 
 typedef struct ssl_ctx_st SSL_CTX;
 
@@ -24,7 +24,7 @@ public:
 
     std::string Url(std::string_view path = "/") const;
     // The certificate in PEM, which is also its own authority.
-    const std::string& CertificateFile() const { return certificate_; }
+    const std::string& CertificateFile() const { return certificate_.CertificateFile(); }
     // Requests read over a secured connection: a client that refused the certificate (in the
     // handshake, or after it for the name) sends none.
     int Requests() const { return requests_; }
@@ -33,8 +33,7 @@ private:
     void Serve();
     void Answer(int connection);
 
-    TempDir dir_;
-    std::string certificate_;
+    TestCertificate certificate_;
     SSL_CTX* context_ = nullptr;
     int listener_ = -1;
     int port_ = 0;

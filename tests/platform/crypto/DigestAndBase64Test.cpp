@@ -30,6 +30,26 @@ TEST(Md5, MatchesPublishedVectorsAndOpenssl) {
     }
 }
 
+TEST(Sha256, MatchesPublishedVectors) {
+    struct Case {
+        const char* text;
+        const char* digest;  // hexadecimal
+    };
+    // FIPS 180-2, appendix B, and the empty message.
+    const Case cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    };
+    for (const auto& c : cases) {
+        const Bytes digest = Sha256(c.text);
+        ASSERT_EQ(digest.size(), 32u);
+        std::string hex;
+        for (const std::uint8_t byte : digest) hex += "0123456789abcdef"[byte >> 4], hex += "0123456789abcdef"[byte & 15];
+        EXPECT_EQ(hex, c.digest) << c.text;
+    }
+}
+
 TEST(Base64, EncodesPublishedVectorsAndAgreesWithOpenssl) {
     struct Case {
         const char* plain;
