@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/core/FrameworkScope.h"
 #include "framework/data/RecordWriter.h"
 #include "game/data/InvestData.h"
 #include "game/roster/TrainServer.h"
@@ -248,6 +249,9 @@ TEST_F(TrainServerTest, TheTrainingStepsAreFoundByStarAndFans) {
 
 TEST(TrainServerWithoutRecords, StartsAndPaysNothingUntilTheRecordsExist) {
     Engine::FakeTimeRuntime runtime;
+    // The framework's state ends with this engine and takes the service with it, so the next
+    // test in this process starts a fresh one.
+    OFramework::FrameworkScope::Current();
     Engine::LogCapture log{true};
     TrainServer::Instance()->Init();
     runtime.RunFor(3, 0.25);
