@@ -16,11 +16,12 @@ out=docs/screens
 work=$(mktemp -d)
 trap 'kill "${backend_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$out"
-backend() { "$build/backend/star-backend" "$@" --config backend/dev-config.json --data-dir "$work/backend"; }
+# exec: a back end started in the background is the process $! names, so the kill reaches it.
+backend() { exec "$build/backend/star-backend" "$@" --config backend/dev-config.json --data-dir "$work/backend"; }
 
 # A fresh back end; sets $url.
 start_backend() {
-  kill "${backend_pid:-}" 2>/dev/null || true
+  [ -z "${backend_pid:-}" ] || { kill "$backend_pid" 2>/dev/null; wait "$backend_pid" 2>/dev/null || true; }
   rm -rf "$work/backend" && mkdir -p "$work/backend"
   backend --port 0 > "$work/backend.log" 2>&1 &
   backend_pid=$!
@@ -60,8 +61,8 @@ session=(loading guide-first-star guide-recruit guide-merge pick-a-star board gu
 for size in 405x720 720x1280; do
   start_backend
   run "$size" first-session.txt && keep "$size" "${session[@]}"
-  uid=$(backend admin list-accounts | awk 'NR == 2 { print $1 }')
-  backend admin set-rank "$uid" 3 500 > /dev/null
+  uid=$( (backend admin list-accounts) | awk 'NR == 2 { print $1 }')
+  (backend admin set-rank "$uid" 3 500) > /dev/null
   KEEP=1 run "$size" rank-prize.txt && keep "$size" rank-prize rank-prize-paid
   run "$size" board.txt && keep "$size" board-release-button board-release-popup
   run "$size" privacy.txt Dev/Privacy && keep "$size" privacy

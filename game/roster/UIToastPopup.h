@@ -1,10 +1,12 @@
 #pragma once
 // The short on-screen message every part of the game shows ("已满级", "余额不足"): a small page
 // that pops up, floats up, fades and closes by itself two seconds after it appeared. Each call
-// opens its own toast; nothing is queued or replaced.
+// opens its own toast; nothing is queued or replaced: a new toast takes the middle place and
+// lifts the ones still showing above it, so none covers another.
 #include <string>
 
 #include "framework/pages/PageBase.h"
+#include "platform/anim/Tween.h"
 #include "platform/scene/Object.h"
 
 namespace Engine {
@@ -30,8 +32,19 @@ protected:
 
 private:
     static Engine::Task<void> ShowAsync(std::string message);
-    // Pops up in 0.1 s, floats up and fades from 1.7 s to 2 s, then closes.
+    // Lifts the toasts shown before, then pops up in 0.1 s, floats up and fades from 1.7 s to
+    // 2 s, and closes.
     void Animate();
+    // Moves up by `height` to make room for a newer toast below.
+    void Lift(float height);
+    // The height is the lift for newer toasts plus the float.
+    void Place();
+
+    bool shown_ = false;
+    float liftTarget_ = 0;
+    float lift_ = 0;
+    float float_ = 0;
+    Engine::Tween lifting_;
 };
 
 } // namespace Star::Common

@@ -75,8 +75,31 @@ protected:
         auto loaded = Load<SpriteAtlas>(atlas);
         return loaded ? loaded->GetSprite(name) : nullptr;
     }
+    // A canvas of `children` on an offscreen 720 x 1280 shell, one canvas unit a pixel, drawn
+    // after two frames; `canvas` is null when it did not instantiate.
+    void ShowCanvas(nlohmann::ordered_json children, const std::string& name) {
+        auto document = std::make_shared<const nlohmann::ordered_json>(nlohmann::ordered_json{
+            {"name", "Canvas"},
+            {"components", {{{"type", "Canvas"}}, {{"type", "CanvasScaler"}, {"uiScaleMode", 1}, {"referenceResolution", {720, 1280}}}}},
+            {"children", std::move(children)}});
+        ShellOptions options;
+        options.offscreen = true;
+        options.width = 720;
+        options.height = 1280;
+        options.audio = false;
+        shell = std::make_unique<Shell>(options);
+        canvas = Layouts::Instantiate(document, *document, nullptr, name);
+        runtime.RunFrames(2);
+    }
+    void TearDown() override {
+        if (!canvas) return;
+        Node::Destroy(canvas);
+        runtime.RunFrames(1);
+    }
 
     FakeTimeRuntime runtime;
+    std::unique_ptr<Shell> shell;
+    Node* canvas = nullptr;
 };
 
 TEST_F(GeneratedAssets, EveryStarOfTheTableHasASkeletonWithIdleAndEverySpriteItDraws) {
@@ -254,23 +277,8 @@ protected:
                                           {"size", {200, 220}}, {"pivot", {0.5, 0}}}},
                                 {"components", {{{"type", "SkeletonGraphic"}, {"skeletonData", StarPath(p.level, p.sex)},
                                                  {"startingAnimation", "idle"}}}}});
-        auto document = std::make_shared<const nlohmann::ordered_json>(nlohmann::ordered_json{
-            {"name", "Canvas"},
-            {"components", {{{"type", "Canvas"}}, {{"type", "CanvasScaler"}, {"uiScaleMode", 1}, {"referenceResolution", {720, 1280}}}}},
-            {"children", children}});
-        ShellOptions options;
-        options.offscreen = true;
-        options.width = 720;
-        options.height = 1280;
-        options.audio = false;
-        shell = std::make_unique<Shell>(options);
-        canvas = Layouts::Instantiate(document, *document, nullptr, "Stars");
+        ShowCanvas(std::move(children), "Stars");
         ASSERT_NE(canvas, nullptr);
-        runtime.RunFrames(2);
-    }
-    void TearDown() override {
-        Node::Destroy(canvas);
-        runtime.RunFrames(1);
     }
 
     // The pixels of one star's place (x -100..100, y 0..230 around its feet), y down.
@@ -292,9 +300,6 @@ protected:
         }
         runtime.RunFrames(1, 0);
     }
-
-    std::unique_ptr<Shell> shell;
-    Node* canvas = nullptr;
 };
 
 TEST_F(StarsOnScreen, EachStarDrawsAndItsIdleMovesIt) {
@@ -354,20 +359,9 @@ TEST_F(SlicedKitOnScreen, StretchedButtonsBarsAndPanelsShowNoStripesAndNoGaps) {
                             {"components", {{{"type", "Image"}, {"sprite", {{"atlas", "Common/common"}, {"name", p.sprite}}},
                                              {"imageType", "Sliced"}}}}});
     }
-    auto document = std::make_shared<const nlohmann::ordered_json>(nlohmann::ordered_json{
-        {"name", "Canvas"},
-        {"components", {{{"type", "Canvas"}}, {{"type", "CanvasScaler"}, {"uiScaleMode", 1}, {"referenceResolution", {720, 1280}}}}},
-        {"children", children}});
-    ShellOptions options;
-    options.offscreen = true;
-    options.width = 720;
-    options.height = 1280;
-    options.audio = false;
-    Shell shell(options);
-    Node* canvas = Layouts::Instantiate(document, *document, nullptr, "SlicedKit");
+    ShowCanvas(std::move(children), "SlicedKit");
     ASSERT_NE(canvas, nullptr);
-    runtime.RunFrames(2);
-    SurfacePtr frame = shell.Capture();
+    SurfacePtr frame = shell->Capture();
     ASSERT_NE(frame, nullptr);
     if (const char* folder = std::getenv("STAR_TEST_SCREENSHOTS"))
         IMG_SavePNG(frame.get(), (std::string(folder) + "/SlicedKitOnScreen.png").c_str());
@@ -400,8 +394,6 @@ TEST_F(SlicedKitOnScreen, StretchedButtonsBarsAndPanelsShowNoStripesAndNoGaps) {
             gaps += at(middle, y) == std::array<int, 3>{0, 0, 0};
         EXPECT_EQ(gaps, 0) << "background pixels across the stretched middle";
     }
-    Node::Destroy(canvas);
-    runtime.RunFrames(1);
 }
 
 } // namespace

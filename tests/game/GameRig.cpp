@@ -14,7 +14,6 @@
 #include "game/earning/AdsManager.h"
 #include "game/roster/UIToastPopup.h"
 #include "platform/assets/AssetDatabase.h"
-#include "platform/http/HttpClient.h"
 #include "platform/native/NativePlatform.h"
 #include "platform/native/NativeSimulatorSettings.h"
 #include "platform/runtime/Application.h"
@@ -87,6 +86,7 @@ GameRig::GameRig(GameRigOptions options) : ui(MakeDriver(*this, options)) {
     events = std::make_shared<EventRecorder>();
     Ossel::SdkMgr()->SetEventBridge(events);
 
+    settle_ = SettleNetworkAfterEachFrame(*rt);
     flush_ = rt->Loop().AddCallback(
         Engine::PlayerLoopTiming::PostLateUpdate,
         [this] {
@@ -116,6 +116,7 @@ GameRig::GameRig(GameRigOptions options) : ui(MakeDriver(*this, options)) {
 GameRig::~GameRig() {
     sdk.reset();
     flush_.Dispose();
+    settle_.Dispose();
     rt.reset();
     if (backend) Star::Server::ServerSettings::SetCommandLineBaseUrl("");
 }
@@ -125,11 +126,9 @@ void GameRig::Run(double seconds) { rt->RunFor(seconds); }
 bool GameRig::RunUntil(const std::function<bool()>& done, double fakeSeconds) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     const double end = rt->Fake().RealtimeSinceStartup() + fakeSeconds;
-    auto& client = Engine::Http::HttpClient::Instance();
     while (!done()) {
         if (rt->Fake().RealtimeSinceStartup() >= end || std::chrono::steady_clock::now() >= limit) return false;
         rt->RunFrames(1);
-        client.WaitForActivity(1);
     }
     return true;
 }

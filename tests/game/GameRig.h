@@ -26,6 +26,7 @@
 #include "sdk/vesko/VeskoSDK.h"
 #include "tests/game/data/PlayerFixture.h"
 #include "tests/server/ReferenceBackEnd.h"
+#include "tests/support/FramePump.h"
 #include "tests/support/TempDir.h"
 
 namespace StarTest {
@@ -56,8 +57,8 @@ public:
 
     // Frames of 1/60 s for `seconds` of fake time.
     void Run(double seconds);
-    // Frames until `done`, waiting a little for the network between them; false after
-    // `fakeSeconds` of fake time or 15 s of real time.
+    // Frames until `done`; false after `fakeSeconds` of fake time or 15 s of real time. Every
+    // frame of the rig settles the network: an answer comes the frame after its request.
     bool RunUntil(const std::function<bool()>& done, double fakeSeconds = 30);
     // Taps the element at `path` (a pattern) and runs a frame; false when it was missing or covered.
     bool Tap(const std::string& path);
@@ -97,6 +98,7 @@ public:
 
 private:
     static Engine::UiDriver& MakeDriver(GameRig& rig, const GameRigOptions& options);
+    Engine::Subscription settle_;
     Engine::Subscription flush_;
     std::filesystem::path dataFolder_;
     std::vector<std::string> toasts_;

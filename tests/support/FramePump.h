@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Subscription.h"
 #include "platform/runtime/Task.h"
 
 namespace StarTest {
@@ -16,6 +17,11 @@ struct PumpOptions {
 
 // Answers `done()` at the end.
 bool PumpUntil(Engine::FakeTimeRuntime& runtime, const std::function<bool()>& done, PumpOptions options = {});
+
+// Settles the network after each frame, as the game does on its fake clock: each frame's requests
+// are answered (or pass their time-out) before the next frame, so a test plays the same frames
+// however long a loaded machine keeps the back end's answer.
+Engine::Subscription SettleNetworkAfterEachFrame(Engine::Runtime& runtime, double maxSeconds = 30);
 
 template <class T>
 bool PumpUntilComplete(Engine::FakeTimeRuntime& runtime, const Engine::Task<T>& task, PumpOptions options = {}) {

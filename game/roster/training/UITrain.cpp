@@ -124,14 +124,13 @@ void UITrain::OnPageSwitch(bool isOn) {
     if (isOn) RefreshShownItems();
 }
 
-// Rows are redrawn in place: each keeps its node, so a press on a row survives a redraw.
+// The grid redraws rows in place: each keeps its node, so a press on a row survives a redraw.
 void UITrain::RefreshShownItems() {
-    if (!grid_) return;
-    for (int index : grid_->ShownIndices()) RefreshItem(index);
+    if (grid_) grid_->RefreshAllShownItem();
 }
 
 void UITrain::RefreshItem(std::int32_t index) {
-    if (Engine::Node* item = grid_ ? grid_->GetShownItemByIndex(index) : nullptr) TrainItem::Get(item)->BindData(index, this);
+    if (grid_) grid_->RefreshItemByIndex(index);
 }
 
 bool UITrain::Train(const std::shared_ptr<Data::Pet>& pet,

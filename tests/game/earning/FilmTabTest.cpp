@@ -104,6 +104,8 @@ TEST_F(FilmTab, OffersTwoFilmsWithTheirTagsAndTheDaysCount) {
     OpenTab();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Films(), (std::vector<int>{101, 102}));
+    EXPECT_FLOAT_EQ(Row(0)->Size().y, UIEconomy::kItemHeight);
+    ScrollTo(1);
     EXPECT_EQ(Text(1, "Title_txtpro"), "电影102");
     EXPECT_EQ(Text(1, "UI1/FilmContent_txtpro"), "剧情102");
     EXPECT_TRUE(Visible(1, "UI1"));
@@ -119,11 +121,26 @@ TEST_F(FilmTab, OffersTwoFilmsWithTheirTagsAndTheDaysCount) {
         EXPECT_TRUE(Visible(1, "UI1/Star" + std::to_string(k) + "_img"));
         EXPECT_FALSE(Visible(1, "UI1/Star" + std::to_string(k) + "_se_img"));
     }
-    EXPECT_FLOAT_EQ(Row(0)->Size().y, UIEconomy::kItemHeight);
     EXPECT_FLOAT_EQ(Row(1)->Size().y, UIEconomy::kLastItemHeight);
     // The count follows the record live.
     rig->Economy().DayCountRc() = 7;
-    EXPECT_EQ(Text(0, "UI1/Image/RemainingCount_txtpro"), "7");
+    EXPECT_EQ(Text(1, "UI1/Image/RemainingCount_txtpro"), "7");
+}
+
+// The one-key button floats below the list, not over its rows: at rest the list shows the first
+// film's whole card and nothing of the next row around the button.
+TEST_F(FilmTab, TheListShowsOneWholeCardAndEndsAboveTheOneKeyButton) {
+    OpenTab();
+    rig->driver->ScreenCenter(page->GetNode()); // lays the page out
+    const Engine::Rect list = page->GetNode().Find("listView_tr")->WorldBounds();
+    const Engine::Rect button = page->GetNode().Find("BtnOneKey_tr")->WorldBounds();
+    const Engine::Rect card = Row(0)->Find("EconomyItemContent")->WorldBounds();
+    const Engine::Node* next = Row(1);
+    auto apart = [](const Engine::Rect& a, const Engine::Rect& b) { return a.yMax() <= b.yMin() || b.yMax() <= a.yMin(); };
+    EXPECT_TRUE(apart(list, button)) << "list " << list.yMin() << ".." << list.yMax() << ", button " << button.yMin() << ".." << button.yMax();
+    EXPECT_GE(card.yMin(), list.yMin());
+    EXPECT_LE(card.yMax(), list.yMax());
+    EXPECT_TRUE(!next || apart(list, next->WorldBounds())) << "the next row starts at " << next->WorldBounds().yMax();
 }
 
 TEST_F(FilmTab, TheChooserOffersTheFreeStarsAndFillsTheTappedSlot) {
@@ -296,6 +313,7 @@ TEST_F(FilmTab, CompletingPaysNineThousandSecondsOfTheTableIncomeOfEveryUnlocked
     EXPECT_EQ(rig->Economy().TotalCount(), 1);
     // The film leaves the offer; a random one takes the free place.
     EXPECT_EQ(Films(), (std::vector<int>{101, 102}));
+    ScrollTo(1);
     EXPECT_TRUE(Visible(1, "UI1"));
     EXPECT_EQ(Slots(103), (std::vector<int>{0, 0, 0, 0}));
 }

@@ -18,7 +18,6 @@
 #include "game/roster/ISwitchable.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/KeyedAssets.h"
-#include "platform/http/HttpClient.h"
 #include "platform/native/NativePlatform.h"
 #include "platform/native/NativeSdkSimulator.h"
 #include "platform/runtime/Application.h"
@@ -32,6 +31,7 @@
 #include "sdk/bridge/SdkBridgeManager.h"
 #include "server/ServerSettings.h"
 #include "tests/game/data/PlayerFixture.h"
+#include "tests/support/FramePump.h"
 #include "tests/support/TempDir.h"
 
 namespace StarTest {
@@ -102,8 +102,9 @@ public:
         ASSERT_TRUE(load.Result().IsValid()) << scene;
     }
 
-    // Runs frames of 1/60 s, with the simulator's messages and the network's answers handed
-    // over after each, until `done` or a real-time limit.
+    // Runs frames of 1/60 s, with the simulator's messages handed over after each, until `done`
+    // or a real-time limit. Every frame of the device settles the network: an answer comes the
+    // frame after its request.
     bool Pump(const std::function<bool()>& done, double realSeconds = 30) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
         while (!done()) {
@@ -115,7 +116,6 @@ public:
     void Frame() {
         rt.RunFrames(1, 1.0 / 60.0);
         if (sim) sim->Flush();
-        Engine::Http::HttpClient::Instance().WaitForActivity(1);
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) Frame();
@@ -133,6 +133,7 @@ public:
     TempDir data;
     TempDir assets;
     Engine::FakeTimeRuntime rt;
+    Engine::Subscription settle = SettleNetworkAfterEachFrame(rt);
     Engine::LogCapture log{true};
     Engine::UiDriver driver{rt};
     Engine::NativeSdkSimulator* sim = nullptr;

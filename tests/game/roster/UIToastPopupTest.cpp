@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "framework/core/Ossel.h"
 #include "framework/pages/PageManager.h"
@@ -28,6 +30,17 @@ protected:
     UIToastPopup* WaitForToast(size_t count = 0) {
         runtime.RunUntil([&] { return Toasts().size() > count; }, 1);
         return Toasts().size() > count ? dynamic_cast<UIToastPopup*>(Toasts().back()) : nullptr;
+    }
+    // The heights of the open toasts, lowest first.
+    std::vector<float> Heights() {
+        std::vector<float> heights;
+        for (auto* toast : Toasts()) heights.push_back(toast->GetNode().LocalPosition().y);
+        std::ranges::sort(heights);
+        return heights;
+    }
+    // Each toast sits at least a toast's height above the one below it.
+    void ExpectNoneCovers(const std::vector<float>& heights, float room) {
+        for (size_t i = 1; i < heights.size(); ++i) EXPECT_GE(heights[i] - heights[i - 1], room) << "toast " << i;
     }
 };
 
@@ -79,6 +92,36 @@ TEST_F(UIToastPopupTest, TwoToastsInQuickSuccessionAreTwoPagesEachOnItsOwnClock)
     EXPECT_TRUE(second);
     runtime.RunFor(0.5);
     EXPECT_FALSE(second);
+}
+
+TEST_F(UIToastPopupTest, ANewToastLiftsTheOnesStillShowingSoNoneCoversAnother) {
+    UIToastPopup::Show("登陆失败，尝试第0次重试");
+    Engine::WeakRef<UIToastPopup> first = WaitForToast();
+    const float room = first->GetNode().Size().y;
+    runtime.RunFor(0.5);
+    UIToastPopup::Show("登陆失败，尝试第1次重试");
+    Engine::WeakRef<UIToastPopup> second = WaitForToast(1);
+    runtime.RunFor(0.2);
+    EXPECT_FLOAT_EQ(second->GetNode().LocalPosition().y, 0);
+    ExpectNoneCovers(Heights(), room);
+
+    runtime.RunFor(1.15); // the first floats away from its lifted place
+    ASSERT_TRUE(first);
+    EXPECT_GT(first->GetNode().LocalPosition().y, room);
+    ExpectNoneCovers(Heights(), room);
+}
+
+// The login's retries without a back end open their toasts in one frame.
+TEST_F(UIToastPopupTest, ToastsOpenedInOneFrameStackTheNewestInTheMiddlePlace) {
+    for (const char* text : {"一", "二", "三", "四"}) UIToastPopup::Show(text);
+    runtime.RunUntil([&] { return Toasts().size() == 4; }, 1);
+    runtime.RunFor(0.2);
+    ASSERT_EQ(Toasts().size(), 4u);
+    EXPECT_FLOAT_EQ(Heights().front(), 0);
+    ExpectNoneCovers(Heights(), Toasts().front()->GetNode().Size().y);
+    auto* newest = dynamic_cast<UIToastPopup*>(Toasts().back());
+    EXPECT_EQ(driver.Text(newest->MessageLbl->GetNode()), "四");
+    EXPECT_FLOAT_EQ(newest->GetNode().LocalPosition().y, 0);
 }
 
 TEST_F(UIToastPopupTest, AToastOpenedWithoutAMessageKeepsTheTextOfItsLayout) {

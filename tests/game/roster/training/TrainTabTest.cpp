@@ -15,6 +15,7 @@
 #include "game/roster/training/TrainItem.h"
 #include "game/roster/training/UITrain.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/Random.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/RecyclingView.h"
 #include "platform/ui/ScrollRect.h"
@@ -404,6 +405,9 @@ TEST(TrainTab, HidingTheTabHidesItsRowsAndShowingRedrawsThem) {
 
 TEST(RedPacket, AWatchedGiftClearsTheRowsPacketForGoodAndTheBackEndPaysIt) {
     TrainRig rig(2, {.backEnd = true});
+    // Every roll answers its highest: the income's ticks bring no new red packet while the test
+    // watches, and the gift is the largest.
+    Engine::Random::SetSource([] { return 1.0; });
     rig.Info().UpdatePetRewardState(2, true);
     rig.Run(0.1);
     ASSERT_TRUE(rig.RowVisible(1, kRedPacket));
@@ -425,7 +429,7 @@ TEST(RedPacket, AWatchedGiftClearsTheRowsPacketForGoodAndTheBackEndPaysIt) {
     ASSERT_TRUE(rig.RunUntil([&] { return !rig.Level(2)->HasReward() && rig.Info().Cash().Value() > 0; }, 10));
     rig.Run(0.1);
     EXPECT_FALSE(rig.RowVisible(1, kRedPacket));
-    EXPECT_TRUE(rig.Info().Cash().Value() == 10 || rig.Info().Cash().Value() == 20 || rig.Info().Cash().Value() == 30);
+    EXPECT_EQ(rig.Info().Cash().Value(), 30);
     // The claim's write and the income's writes of the same record end with the latest state.
     rig.Run(3);
     const Engine::Json stored = rig.Stored("PlayerInfo");
