@@ -111,6 +111,7 @@ BackendConfig LoadConfigFile(const std::string& path, BackendConfig config) {
     reader.Read("data_dir", config.dataDir);
     reader.Read("database", config.database);
     reader.Read("busy_timeout_ms", config.busyTimeoutMs);
+    reader.Read("log_sync_thread", config.logSyncThread);
     reader.Read("aes_key", config.aesKey);
     reader.Read("sign_key", config.signKey);
     reader.Read("time_window_seconds", config.timeWindowSeconds);

@@ -39,6 +39,10 @@ struct BackendConfig {
     std::string database;
     std::string dataDir = "data";
     int busyTimeoutMs = 5000;
+    // SQLite: sync the log on a thread of its own while the next batch is written (for slow
+    // disks); answers still wait for their sync, but other connections may read a commit just
+    // before it. Off: every commit syncs itself.
+    bool logSyncThread = false;
 
     // Protocol secrets (never logged)
     std::string aesKey;

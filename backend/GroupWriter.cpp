@@ -4,12 +4,12 @@
 
 namespace Star::Backend {
 
-GroupWriter::GroupWriter(const Db::Location& location, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch,
+GroupWriter::GroupWriter(const Db::Location& location, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch, bool syncApart,
                          std::function<void()> beforeSync)
     : db_(Db::Open(location, busyTimeoutMs)),
       maxBatch_(maxBatch),
       dispatch_(std::move(dispatch)),
-      sync_(db_->DeferCommitSyncs()),
+      sync_(syncApart ? db_->DeferCommitSyncs() : nullptr),
       beforeSync_(std::move(beforeSync)),
       writer_([this] { WriteLoop(); }) {
     if (sync_) syncer_ = std::thread([this] { SyncLoop(); });

@@ -4,10 +4,12 @@
 // its own savepoint, so that a whole batch shares one commit. A request that fails is rolled back
 // to its savepoint and never spoils the others of its batch.
 //
-// Every request hears its answer only once its commit is on disk. Where the database lets the
-// sync be taken apart from the commit (SQLite's log), a second thread syncs: while it waits for
-// the disk, the writer already writes the next batch, and one sync covers every batch committed
-// meanwhile. A sync that fails acknowledges nothing, and from then on every write is refused
+// Every request hears its answer only once its commit is on disk: by default each commit syncs
+// itself (synchronous=FULL), so no connection ever reads a commit that is not yet on disk. Asked
+// to (`syncApart`), where the database lets the sync be taken apart from the commit (SQLite's
+// log), a second thread syncs: while it waits for the disk, the writer already writes the next
+// batch, and one sync covers every batch committed meanwhile; other connections may then read a
+// commit just before its sync. A sync that fails acknowledges nothing, and from then on every write is refused
 // until the service restarts, since the disk may have dropped what it was given.
 #include <atomic>
 #include <condition_variable>
@@ -29,9 +31,9 @@ public:
     // Runs a batch's answers elsewhere, so that neither thread waits for them to be sent.
     using Dispatch = std::function<void(std::function<void()>)>;
 
-    // `beforeSync` (tests) runs on the syncing thread before each sync; a Db::Error it throws
-    // counts as a failed sync.
-    GroupWriter(const Db::Location& location, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch,
+    // `beforeSync` (tests) runs on the syncing thread before each sync apart; a Db::Error it
+    // throws counts as a failed sync.
+    GroupWriter(const Db::Location& location, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch, bool syncApart = false,
                 std::function<void()> beforeSync = nullptr);
     // Finishes what is queued, then stops.
     ~GroupWriter() override;

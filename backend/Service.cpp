@@ -138,9 +138,9 @@ Service::Service(BackendConfig config, Clock clock)
     if (location.dialect == Db::Dialect::Postgres) {
         writer_ = std::make_unique<PooledWriter>(location, config_.busyTimeoutMs, config_.writerConnections);
     } else {
-        writer_ = std::make_unique<GroupWriter>(location, config_.busyTimeoutMs, kMaxBatch, [this](std::function<void()> answers) {
-            boost::asio::post(writeWorkers_, std::move(answers));
-        });
+        writer_ = std::make_unique<GroupWriter>(
+            location, config_.busyTimeoutMs, kMaxBatch, [this](std::function<void()> answers) { boost::asio::post(writeWorkers_, std::move(answers)); },
+            config_.logSyncThread);
     }
 }
 

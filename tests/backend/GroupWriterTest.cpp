@@ -181,7 +181,7 @@ private:
 // request is answered before the sync that follows its commit.
 TEST_F(GroupWriterTest, AnswersWaitForTheSyncAfterTheirCommitAndOneSyncCoversTheBatchesCommittedMeanwhile) {
     SyncGate gate;
-    GroupWriter gated(Db::Location{Db::Dialect::Sqlite, path}, 10'000, 512, [](std::function<void()> answers) { answers(); },
+    GroupWriter gated(Db::Location{Db::Dialect::Sqlite, path}, 10'000, 512, [](std::function<void()> answers) { answers(); }, true,
                       [&] { gate.Wait(); });
     HeardCodes heard;
     Sqlite::SqliteConnection reader(path, 1000);
@@ -207,7 +207,7 @@ TEST_F(GroupWriterTest, AnswersWaitForTheSyncAfterTheirCommitAndOneSyncCoversThe
 // either, nor is any write after it.
 TEST_F(GroupWriterTest, AFailedSyncAcknowledgesNothingCommittedBeforeItOrAfterIt) {
     SyncGate gate;
-    GroupWriter failing(Db::Location{Db::Dialect::Sqlite, path}, 10'000, 512, [](std::function<void()> answers) { answers(); }, [&] {
+    GroupWriter failing(Db::Location{Db::Dialect::Sqlite, path}, 10'000, 512, [](std::function<void()> answers) { answers(); }, true, [&] {
         if (gate.started > 0) return;  // the disk seems well again
         gate.Wait();
         throw Db::Error(Db::Error::Kind::Other, "I/O error");
