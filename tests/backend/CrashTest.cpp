@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <thread>
 #include <vector>
@@ -17,14 +18,15 @@ namespace {
 
 using namespace Star::Backend;
 
-// star-backend itself, with the development configuration and the load profile (grants as fast
-// as the test sends them), on a data folder that outlives it.
+// star-backend itself, with the development configuration, the load profile (grants as fast as
+// the test sends them) and the test's own settings, on a data folder that outlives it.
 class BackendProcess {
 public:
-    explicit BackendProcess(const std::string& dataDir) {
+    BackendProcess(const std::string& dataDir, const std::string& settings) {
         process_ = std::make_unique<ChildProcess>(std::vector<std::string>{
             (BinaryDir() / "backend/star-backend").string(), "--config", (SourceDir() / "backend/dev-config.json").string(),
-            "--config", (SourceDir() / "backend/load-profile.json").string(), "--port", "0", "--data-dir", dataDir});
+            "--config", (SourceDir() / "backend/load-profile.json").string(), "--config", settings, "--port", "0", "--data-dir",
+            dataDir});
         const auto port = process_->WaitForLine([](const std::string& line) -> std::optional<std::string> {
             const auto at = line.find("star-backend listening on http://127.0.0.1:");
             if (at == std::string::npos) return std::nullopt;
@@ -46,11 +48,16 @@ struct Acknowledged {
     std::int64_t balance;
 };
 
-TEST(BackendCrash, EveryAcknowledgedCreditSurvivesAKillAndNoneIsDoubled) {
+// Run with every commit syncing itself, and with the log synced on a thread of its own.
+class BackendCrash : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BackendCrash, EveryAcknowledgedCreditSurvivesAKillAndNoneIsDoubled) {
     const BackendConfig dev = LoadConfigFile((SourceDir() / "backend/dev-config.json").string());
     const ProtocolKeys keys{dev.aesKey, dev.signKey};
     TempDir dir;
     const std::string dataDir = dir / "data";
+    const std::string settings = dir / "settings.json";
+    std::ofstream(settings) << "{\"log_sync_thread\": " << (GetParam() ? "true" : "false") << "}";
     TestClock clock;
     clock.Set(SystemClock()());
     constexpr int kPlayers = 6;
@@ -59,7 +66,7 @@ TEST(BackendCrash, EveryAcknowledgedCreditSurvivesAKillAndNoneIsDoubled) {
     std::vector<std::string> unanswered(kPlayers);  // the credit in flight at the kill, if any
     std::vector<std::int64_t> uids(kPlayers);
     {
-        BackendProcess first(dataDir);
+        BackendProcess first(dataDir, settings);
         std::vector<std::unique_ptr<BackendClient>> players;
         for (int i = 0; i < kPlayers; ++i) {
             players.push_back(std::make_unique<BackendClient>(first.Port(), keys, clock));
@@ -92,7 +99,7 @@ TEST(BackendCrash, EveryAcknowledgedCreditSurvivesAKillAndNoneIsDoubled) {
         for (auto& sender : senders) sender.join();
     }
 
-    BackendProcess second(dataDir);
+    BackendProcess second(dataDir, settings);
     for (int i = 0; i < kPlayers; ++i) {
         SCOPED_TRACE(i);
         const auto& mine = acknowledged[static_cast<size_t>(i)];
@@ -122,6 +129,9 @@ TEST(BackendCrash, EveryAcknowledgedCreditSurvivesAKillAndNoneIsDoubled) {
         EXPECT_EQ(rows, expected);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SyncModes, BackendCrash, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "LogSyncThread" : "SyncInCommit"; });
 
 } // namespace
 } // namespace StarTest
