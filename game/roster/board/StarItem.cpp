@@ -5,6 +5,7 @@
 #include "game/data/LocalStorage.h"
 #include "game/data/RecruitUtils.h"
 #include "game/roster/EventListener.h"
+#include "game/roster/KeptAssets.h"
 #include "game/roster/StarSpine.h"
 #include "game/roster/TutorialManager.h"
 #include "game/roster/UIToastPopup.h"
@@ -103,7 +104,7 @@ void StarItem::ShowEffect(bool show) {
 }
 
 Engine::Task<void> StarItem::LoadEffect() {
-    auto load = StarSpine::LoadKept(_effectPath);
+    auto load = KeptAssets::Load(_effectPath);
     auto asset = co_await load;
     effectLoading_ = false;
     auto layout = std::dynamic_pointer_cast<const Engine::LayoutAsset>(asset);
