@@ -156,9 +156,7 @@ void UIRecruit::OnClickRecruit() {
     BoardFx::LogEvent("cus_buy_button_click");
     auto& info = Info();
     if (info.RecruitNum().Value() > 0) {
-        if (_nextPet && DoRecruit(_nextPet)) {
-            _nextPet = GetNextPet();
-            FreshRecruitBtnInfo(_nextPet);
+        if (_nextPet && DoRecruit(_nextPet)) { // the redraw offers the next star
             BoardFx::PlaySound(BoardFx::kRecruitSound);
         } else {
             BoardFx::PlaySound(BoardFx::kDeniedSound);
