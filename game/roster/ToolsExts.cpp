@@ -9,6 +9,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/Image.h"
+#include "sdk/bridge/EventBridge.h"
 
 namespace Star {
 
@@ -92,6 +93,10 @@ void ToolsExts::PlayClickAudio() {
 
 void ToolsExts::PlayBgMusic() {
     if (auto* audio = OFramework::Ossel::AudioMgr()) audio->PlayMusic(kBgMusic, true);
+}
+
+void ToolsExts::LogEvent(const std::string& key) {
+    OFramework::Ossel::LogEvent(key, Data::LocalStorage::UidCashStarlevelArgs(), OFramework::SdkBridge::EventPlatform::All);
 }
 
 } // namespace Star

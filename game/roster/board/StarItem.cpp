@@ -7,6 +7,7 @@
 #include "game/roster/EventListener.h"
 #include "game/roster/KeptAssets.h"
 #include "game/roster/StarSpine.h"
+#include "game/roster/ToolsExts.h"
 #include "game/roster/TutorialManager.h"
 #include "game/roster/UIToastPopup.h"
 #include "game/roster/board/BoardFx.h"
@@ -128,7 +129,7 @@ Engine::Task<void> StarItem::LoadEffect() {
 void StarItem::OnClickCombine() {
     if (!_curData) return; // an empty place ignores taps
     auto& info = Data::LocalStorage::Require().PlayerInfoData();
-    BoardFx::LogEvent("cus_star_merge");
+    ToolsExts::LogEvent("cus_star_merge");
     auto& recruit = RecruitUtils::Require();
     const std::int32_t level = _curData->Level();
     if (level >= recruit.GetLevelCap()) {
