@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/Subscription.h"
-
 namespace Engine {
 class Node;
 class UiDriver;
@@ -105,8 +103,8 @@ private:
     double now_ = 0;
     double lastTrain_ = -1e9, lastInvest_ = -1e9, lastFilms_ = -1e9, lastGifts_ = -1e9, lastTasks_ = -1e9,
            lastWithdraw_ = -1e9;
-    // An errand that takes several taps keeps the bot on it until it ends.
-    enum class Errand { None, Tasks, CashOut } errand_ = Errand::None;
+    // The taps of the errand on screen (the task or cash-out page), so a page that never answers
+    // is given up.
     int errandSteps_ = 0;
     std::int32_t cashBeforeWithdraw_ = 0;
     bool withdrawTapped_ = false;
