@@ -8,9 +8,12 @@
 // the training tab's gift red packets, watches the offered videos, keeps the cash-out streak and
 // withdraws an option the cash covers.
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/bigint/BigInteger.h"
 
 namespace Engine {
 class Node;
@@ -62,6 +65,15 @@ struct Tally {
     std::int64_t taps = 0;
     std::int64_t missedTaps = 0;   // a tap that hit something covering the element
 };
+
+// The prices of what is left to buy: the next training step of each unlocked level that has one,
+// and the next investment offer (offers are bought in the table's order; none when its price is
+// no number).
+struct PricesLeft {
+    std::vector<std::int64_t> training;
+    std::optional<Engine::BigInteger> nextOffer;
+};
+PricesLeft ReadPricesLeft();
 
 class Policy {
 public:
