@@ -60,8 +60,8 @@ void TouchPlayDay(const Call& call, std::int64_t uid) {
         return;
     }
     Db::Statement touch(call.db,
-                            "UPDATE accounts SET play_days = play_days + 1, last_play_day = ?1 "
-                            "WHERE uid = ?2 AND last_play_day < ?1");
+                        "UPDATE accounts SET play_days = play_days + 1, last_play_day = ?1 "
+                        "WHERE uid = ?2 AND last_play_day < ?1");
     touch.BindAll(call.Today(), uid).Run();
 }
 
@@ -80,7 +80,7 @@ Reply Login(const Call& call) {
 Reply Info(const Call& call) {
     TouchPlayDay(call, call.uid);
     Db::Statement query(call.db,
-                            "SELECT account_type, nick_name, avatar, first_login, play_days FROM accounts WHERE uid = ?");
+                        "SELECT account_type, nick_name, avatar, first_login, play_days FROM accounts WHERE uid = ?");
     query.BindAll(call.uid).Step();
     Json userInfo = {
         {"token", ""},  // the game keeps the login's token; this copy is never read

@@ -79,8 +79,8 @@ std::string Printable(std::string_view text) {
 
 void ListAccounts(Db::Connection& db, std::ostream& out) {
     Db::Statement query(db,
-                            "SELECT uid, device_id, account_type, nick_name, cash, play_days, first_login, flagged_at "
-                            "FROM accounts ORDER BY uid");
+                        "SELECT uid, device_id, account_type, nick_name, cash, play_days, first_login, flagged_at "
+                        "FROM accounts ORDER BY uid");
     out << "uid\tdevice_id\taccount_type\tnick_name\tcash\tplay_days\tfirst_login\tabnormal\n";
     while (query.Step()) {
         out << query.Int(0) << '\t' << Printable(query.Text(1)) << '\t' << query.Int(2) << '\t' << Printable(query.Text(3)) << '\t'

@@ -9,7 +9,7 @@ namespace {
 // Counted no further than the limit, from the index alone.
 bool TooManyGrantsInLastMinute(const Call& call) {
     Db::Statement query(call.db,
-                            "SELECT COUNT(*) FROM (SELECT 1 FROM ledger WHERE uid = ? AND reason = ? AND at > ? LIMIT ?) AS recent");
+                        "SELECT COUNT(*) FROM (SELECT 1 FROM ledger WHERE uid = ? AND reason = ? AND at > ? LIMIT ?) AS recent");
     const int limit = call.config.addCashGrantsPerMinute;
     return query.BindAll(call.uid, Ledger::kAddCash, call.now - 60, limit).OptionalInt().value_or(0) >= limit;
 }
@@ -50,8 +50,8 @@ Reply AddCash(const Call& call) {
     const auto balance = Ledger::Change(call.db, call.uid, call.now, *amount, Ledger::kAddCash);
     if (!balance) return Reply::Refuse(Code::AddCashOverDailyCap, "the balance cannot grow further");
     Db::Statement usage(call.db,
-                            "INSERT INTO daily_usage (uid, day, cash_granted) VALUES (?1, ?2, ?3) "
-                            "ON CONFLICT (uid, day) DO UPDATE SET cash_granted = daily_usage.cash_granted + ?3");
+                        "INSERT INTO daily_usage (uid, day, cash_granted) VALUES (?1, ?2, ?3) "
+                        "ON CONFLICT (uid, day) DO UPDATE SET cash_granted = daily_usage.cash_granted + ?3");
     usage.BindAll(call.uid, call.Today(), *amount).Run();
     return Reply::Success(Json{{"cash", *balance}});
 }

@@ -1,7 +1,6 @@
 #include "backend/Cli.h"
 
 #include <CLI/CLI.hpp>
-#include <filesystem>
 #include <type_traits>
 
 #include "backend/Admin.h"
@@ -65,10 +64,7 @@ void AddAdminCommands(CLI::App& app, const std::function<BackendConfig()>& resol
         sub->callback([resolve, &command, body] {
             command = [resolve, body] {
                 const BackendConfig config = resolve();
-                const Db::Location location = DatabaseLocation(config);
-                if (location.dialect == Db::Dialect::Sqlite) std::filesystem::create_directories(std::filesystem::path(location.target).parent_path());
-                const auto db = Db::Open(location, config.busyTimeoutMs);
-                MigrateSchema(*db);
+                const auto db = OpenMigrated(DatabaseLocation(config), config.busyTimeoutMs);
                 return body(*db, ClockFor(config)());
             };
         });

@@ -59,8 +59,10 @@ std::string Describe(const Location& location) {
     const size_t at = url.find('@', scheme);
     const size_t colon = url.find(':', scheme);
     if (at != std::string::npos && colon != std::string::npos && colon < at) url.replace(colon + 1, at - colon - 1, "***");
-    if (const size_t password = url.find("password="); password != std::string::npos) {
-        url.replace(password + 9, url.find('&', password) == std::string::npos ? std::string::npos : url.find('&', password) - password - 9, "***");
+    if (const size_t key = url.find("password="); key != std::string::npos) {
+        const size_t value = key + 9;
+        const size_t end = url.find('&', value);
+        url.replace(value, end == std::string::npos ? std::string::npos : end - value, "***");
     }
     return url;
 }

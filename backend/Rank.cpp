@@ -39,8 +39,8 @@ std::int64_t FansOf(const Call& call, std::int64_t uid, std::int64_t day) {
 // before rivals and to the smaller uid.
 std::int64_t PlaceOf(const Call& call, std::int64_t uid, std::int64_t day, std::int64_t fans, std::int64_t at) {
     Db::Statement ahead(call.db,
-                            "SELECT COUNT(*) FROM daily_usage WHERE day = ?1 AND fans > 0 "
-                            "AND (fans > ?2 OR (fans = ?2 AND uid < ?3))");
+                        "SELECT COUNT(*) FROM daily_usage WHERE day = ?1 AND fans > 0 "
+                        "AND (fans > ?2 OR (fans = ?2 AND uid < ?3))");
     std::int64_t place = 1 + ahead.BindAll(day, fans, uid).OptionalInt().value_or(0);
     for (const auto& rival : RivalsOf(call.config, day, at)) place += rival.fans > fans ? 1 : 0;
     return place;
@@ -95,8 +95,8 @@ Prize YesterdayPrize(const Call& call) {
 
 void SetPrize(Db::Connection& db, std::int64_t uid, std::int64_t day, std::int64_t ranking, std::int64_t rewardCash) {
     Db::Statement upsert(db,
-                             "INSERT INTO rank_rewards (uid, day, ranking, reward_cash) VALUES (?1, ?2, ?3, ?4) "
-                             "ON CONFLICT (uid, day) DO UPDATE SET ranking = ?3, reward_cash = ?4, drawn_at = NULL");
+                         "INSERT INTO rank_rewards (uid, day, ranking, reward_cash) VALUES (?1, ?2, ?3, ?4) "
+                         "ON CONFLICT (uid, day) DO UPDATE SET ranking = ?3, reward_cash = ?4, drawn_at = NULL");
     upsert.BindAll(uid, day, ranking, rewardCash).Run();
 }
 
@@ -115,8 +115,8 @@ Reply PushData(const Call& call) {
         return Reply::Refuse(Code::FansOverDailyCap, "today's fans are above what play can produce");
     }
     Db::Statement add(call.db,
-                          "INSERT INTO daily_usage (uid, day, fans) VALUES (?1, ?2, ?3) "
-                          "ON CONFLICT (uid, day) DO UPDATE SET fans = daily_usage.fans + ?3");
+                      "INSERT INTO daily_usage (uid, day, fans) VALUES (?1, ?2, ?3) "
+                      "ON CONFLICT (uid, day) DO UPDATE SET fans = daily_usage.fans + ?3");
     add.BindAll(call.uid, call.Today(), *fans).Run();
     return Reply::Success(Json{{"cash", Ledger::Balance(call.db, call.uid)}});
 }
@@ -125,8 +125,8 @@ Reply Today(const Call& call) {
     const std::int64_t day = call.Today();
     std::vector<Entry> entries;
     Db::Statement players(call.db,
-                              "SELECT a.nick_name, a.avatar, u.fans, u.uid FROM daily_usage u JOIN accounts a USING (uid) "
-                              "WHERE u.day = ? AND u.fans > 0 ORDER BY u.fans DESC, u.uid ASC LIMIT ?");
+                          "SELECT a.nick_name, a.avatar, u.fans, u.uid FROM daily_usage u JOIN accounts a USING (uid) "
+                          "WHERE u.day = ? AND u.fans > 0 ORDER BY u.fans DESC, u.uid ASC LIMIT ?");
     players.BindAll(day, call.config.rankListSize);
     while (players.Step()) entries.push_back({players.Text(0), players.Text(1), players.Int(2), players.Int(3)});
     std::int64_t order = std::numeric_limits<std::int64_t>::max() - call.config.rivalsPerDay;

@@ -1,6 +1,7 @@
 #include "backend/Schema.h"
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "platform/runtime/Log.h"
@@ -185,10 +186,6 @@ int UserVersion(Db::Connection& db) {
     return static_cast<int>(query.OptionalInt().value_or(0));
 }
 
-int VersionOf(Db::Dialect dialect) {
-    return static_cast<int>(dialect == Db::Dialect::Postgres ? kPostgresMigrations.size() : kMigrations.size());
-}
-
 void Step(Db::Connection& db, int version) {
     if (db.Kind() == Db::Dialect::Postgres) {
         db.Execute(kPostgresMigrations[static_cast<size_t>(version)]);
@@ -202,10 +199,12 @@ void Step(Db::Connection& db, int version) {
 
 } // namespace
 
-int SchemaVersion(Db::Dialect dialect) { return VersionOf(dialect); }
+int SchemaVersion(Db::Dialect dialect) {
+    return static_cast<int>(dialect == Db::Dialect::Postgres ? kPostgresMigrations.size() : kMigrations.size());
+}
 
 void MigrateSchema(Db::Connection& db) {
-    const int latest = VersionOf(db.Kind());
+    const int latest = SchemaVersion(db.Kind());
     for (;;) {
         Db::Transaction transaction(db);
         if (db.Kind() == Db::Dialect::Postgres) Db::Statement(db, "SELECT pg_advisory_xact_lock(?)").BindAll(kMigrationLock).Run();
@@ -219,6 +218,18 @@ void MigrateSchema(Db::Connection& db) {
         transaction.Commit();
         Engine::Debug::LogFormat("database schema migrated to version {0}", version + 1);
     }
+}
+
+std::unique_ptr<Db::Connection> OpenMigrated(const Db::Location& location, int busyTimeoutMs) {
+    if (location.dialect == Db::Dialect::Sqlite) {
+        // A bare file name ("sqlite:star.db") lives in the current folder, which exists.
+        if (const auto folder = std::filesystem::path(location.target).parent_path(); !folder.empty()) {
+            std::filesystem::create_directories(folder);
+        }
+    }
+    auto db = Db::Open(location, busyTimeoutMs);
+    MigrateSchema(*db);
+    return db;
 }
 
 } // namespace Star::Backend

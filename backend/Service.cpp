@@ -4,12 +4,12 @@
 #include <atomic>
 #include <boost/asio/post.hpp>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <future>
 
 #include "backend/Accounts.h"
 #include "backend/Cash.h"
+#include "backend/GroupWriter.h"
 #include "backend/PooledWriter.h"
 #include "backend/Rank.h"
 #include "backend/Schema.h"
@@ -129,8 +129,7 @@ Service::Service(BackendConfig config, Clock clock)
       writeWorkers_(kWriteWorkers) {
     ValidateConfig(config_);
     const Db::Location location = DatabaseLocation(config_);
-    if (location.dialect == Db::Dialect::Sqlite) std::filesystem::create_directories(std::filesystem::path(location.target).parent_path());
-    MigrateSchema(*Db::Open(location, config_.busyTimeoutMs));
+    OpenMigrated(location, config_.busyTimeoutMs);
     Engine::Debug::LogFormat("database {0}", Db::Describe(location));
     // One reading connection for each worker of either kind: the write workers check tokens.
     readers_ = std::make_unique<ConnectionPool>(location, config_.busyTimeoutMs, config_.dbWorkers + static_cast<int>(kWriteWorkers),

@@ -2,14 +2,15 @@
 // The service behind the HTTP server: checks each envelope (signature, time window, replay,
 // token), runs the path's rule, and encrypts the answer. Paths that only read run on reading
 // connections of their own (WAL), so they never wait for a writer; paths that change data go to
-// the group writer, which commits the requests that arrive together in one transaction.
+// the writer: on SQLite the group writer, which commits the requests that arrive together in one
+// transaction, on PostgreSQL a pool of writing connections.
 #include <atomic>
 #include <boost/asio/thread_pool.hpp>
 #include <condition_variable>
-#include <mutex>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,6 @@
 #include "backend/Config.h"
 #include "backend/ConnectionPool.h"
 #include "backend/Envelope.h"
-#include "backend/GroupWriter.h"
 #include "backend/Writer.h"
 
 namespace Star::Backend {
@@ -40,7 +40,7 @@ class Service {
 public:
     using Respond = std::function<void(HttpAnswer)>;
 
-    // Opens (and migrates) the database under the data folder, creating the folder.
+    // Opens (and migrates) its database: `database`, or the file under the data folder.
     Service(BackendConfig config, Clock clock = SystemClock());
     // Answers what is under way, then stops.
     ~Service();

@@ -119,7 +119,8 @@ SqliteConnection::SqliteConnection(const std::string& path, int busyTimeoutMs, A
 }
 
 SqliteConnection::~SqliteConnection() {
-    // Cached statements go before the handle; sqlite3_close_v2 also waits for any left.
+    // The cached statements are finalized after this, with the base class; sqlite3_close_v2
+    // keeps the handle until the last of them is.
     sqlite3_close_v2(db_);
 }
 

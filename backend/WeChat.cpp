@@ -52,7 +52,7 @@ Reply Bind(const Call& call) {
     const std::string nickName = "微信用户" + openId->substr(0, 12);
     const std::string avatar;
     Db::Statement bind(call.db,
-                           "UPDATE accounts SET wechat_openid = ?, account_type = ?, nick_name = ?, avatar = ? WHERE uid = ?");
+                       "UPDATE accounts SET wechat_openid = ?, account_type = ?, nick_name = ?, avatar = ? WHERE uid = ?");
     bind.BindAll(*openId, kWeChatAccountType, nickName, avatar, call.uid).Run();
     return Reply::Success(Json{{"nick_name", nickName}, {"avatar", avatar}});
 }

@@ -82,8 +82,8 @@ Reply Withdraw(const Call& call) {
     Db::Statement record(call.db, "INSERT INTO withdrawals (uid, at, sku_id, type, amount) VALUES (?, ?, ?, ?, ?)");
     record.BindAll(call.uid, call.now, option->skuId, option->type, option->amount).Run();
     Db::Statement usage(call.db,
-                            "INSERT INTO daily_usage (uid, day, withdrawals) VALUES (?1, ?2, 1) "
-                            "ON CONFLICT (uid, day) DO UPDATE SET withdrawals = daily_usage.withdrawals + 1");
+                        "INSERT INTO daily_usage (uid, day, withdrawals) VALUES (?1, ?2, 1) "
+                        "ON CONFLICT (uid, day) DO UPDATE SET withdrawals = daily_usage.withdrawals + 1");
     usage.BindAll(call.uid, call.Today()).Run();
     return Reply::Success(Json{{"items", Items(call)}, {"cash", *balance}});
 }

@@ -136,8 +136,6 @@ Engine::Task<bool> ServerManager::LoginAsync() {
     co_return info.has_value();
 }
 
-Engine::Task<std::optional<UserInfo>> ServerManager::GetUserInfo() { return GetUserInfo(nullptr); }
-
 Engine::Task<std::optional<UserInfo>> ServerManager::GetUserInfo(bool* tokenRefused) {
     const UserInfoRequest request{GetAndroidID()};
     ODebug::LogWarning("=======deviceid  " + request.android_id);

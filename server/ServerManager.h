@@ -96,9 +96,8 @@ public:
     // Makes sure a token is stored and the player records are filled; true with a user record.
     // A stored token that the back end refuses (expired or revoked) is replaced by a new login.
     static Engine::Task<bool> LoginAsync();
-    static Engine::Task<std::optional<UserInfo>> GetUserInfo();
-    // The same, telling whether the back end refused the stored token.
-    static Engine::Task<std::optional<UserInfo>> GetUserInfo(bool* tokenRefused);
+    // The user record; `tokenRefused`, when given, tells whether the back end refused the token.
+    static Engine::Task<std::optional<UserInfo>> GetUserInfo(bool* tokenRefused = nullptr);
 
     // The WeChat binding: sign request, native authorisation, bind request. Completes with no
     // response when the sign request fails, the authorisation is refused, or no answer comes

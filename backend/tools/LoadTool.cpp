@@ -341,7 +341,7 @@ int RunLoad(const Options& options) {
     return run.Failures() == 0 ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     Options options;

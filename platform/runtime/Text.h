@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers the engine and the layers above share.
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace Engine::Text {
@@ -23,6 +24,11 @@ constexpr bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     return true;
 }
+
+// Decodes one UTF-8 character at `i` and moves past it. Nothing for a malformed sequence, which
+// is skipped up to the first byte that cannot continue it (the maximal subpart), so one bad byte
+// never swallows the good character after it.
+std::optional<char32_t> DecodeUtf8(std::string_view bytes, size_t& i);
 
 // Whether the bytes are well-formed UTF-8: no stray or missing continuation bytes, no overlong
 // forms, no UTF-16 surrogates, nothing past U+10FFFF.

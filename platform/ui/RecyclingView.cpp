@@ -204,18 +204,13 @@ void RecyclingView::Deserialize(const Json& p) {
     LayoutProperties in(p, *this);
     ScrollRect* scroll = GetScrollRect();
     Node* content = scroll ? scroll->content.Get() : nullptr;
-    const Json* templates = in.Find("itemTemplates");
-    if (templates && !templates->is_array()) in.Reject("itemTemplates", *templates, "a list of names");
-    if (templates && templates->is_array())
-        for (auto& name : *templates) {
-            if (!name.is_string()) {
-                in.Reject("itemTemplates", name, "a name");
-                continue;
-            }
-            Node* t = content ? content->Find(name.get<std::string>()) : nullptr;
-            if (!t) t = LayoutNode(name.get<std::string>());
-            AddItemTemplate(t);
-        }
+    std::vector<std::string> templates;
+    in.Read("itemTemplates", templates);
+    for (const std::string& name : templates) {
+        Node* t = content ? content->Find(name) : nullptr;
+        if (!t) t = LayoutNode(name);
+        AddItemTemplate(t);
+    }
 }
 
 // ---- List ----------------------------------------------------------------------------------

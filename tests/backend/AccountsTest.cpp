@@ -42,9 +42,8 @@ TEST(BackendAccounts, TokensExpireAfterTheirLifetime) {
 TEST(BackendAccounts, TokensAreStoredOnlyAsHashes) {
     BackendFixture backend;
     auto client = backend.Player("device-hash");
-    const auto db_ = backend.OpenDatabase();
-    auto& db = *db_;
-    Star::Backend::Db::Statement tokens(db, "SELECT token_hash FROM tokens");
+    const auto db = backend.OpenDatabase();
+    Star::Backend::Db::Statement tokens(*db, "SELECT token_hash FROM tokens");
     ASSERT_TRUE(tokens.Step());
     EXPECT_EQ(tokens.Text(0).size(), 43u);  // SHA-256 in URL-safe Base64
     EXPECT_EQ(tokens.Text(0).find(client->Token()), std::string::npos);

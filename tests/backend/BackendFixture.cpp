@@ -187,10 +187,9 @@ std::unique_ptr<BackendClient> BackendFixture::Player(const std::string& deviceI
 }
 
 void BackendFixture::GiveCash(std::int64_t uid, std::int64_t fen) const {
-    const auto db_ = OpenDatabase();
-    auto& db = *db_;
-    Star::Backend::Db::Transaction transaction(db);
-    ASSERT_TRUE(Star::Backend::Ledger::Change(db, uid, clock.Now(), fen, "test").has_value());
+    const auto db = OpenDatabase();
+    Star::Backend::Db::Transaction transaction(*db);
+    ASSERT_TRUE(Star::Backend::Ledger::Change(*db, uid, clock.Now(), fen, "test").has_value());
     transaction.Commit();
 }
 

@@ -19,9 +19,8 @@ struct LedgerRow {
 };
 
 std::vector<LedgerRow> LedgerOf(const BackendFixture& backend, std::int64_t uid) {
-    const auto db_ = backend.OpenDatabase();
-    auto& db = *db_;
-    Star::Backend::Db::Statement rows(db, "SELECT delta, reason, balance FROM ledger WHERE uid = ? ORDER BY id");
+    const auto db = backend.OpenDatabase();
+    Star::Backend::Db::Statement rows(*db, "SELECT delta, reason, balance FROM ledger WHERE uid = ? ORDER BY id");
     rows.BindAll(uid);
     std::vector<LedgerRow> result;
     while (rows.Step()) result.push_back({rows.Int(0), rows.Text(1), rows.Int(2)});

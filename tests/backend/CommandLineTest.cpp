@@ -187,9 +187,8 @@ TEST_F(BackendAdmin, ListsAccountsAndTheirLedgers) {
 TEST_F(BackendAdmin, ListingsEscapeWhatClientsChose) {
     {
         // Stored before logins refused such device ids, or written by another tool.
-        const auto db_ = backend.OpenDatabase();
-    auto& db = *db_;
-        Star::Backend::Db::Statement insert(db, "INSERT INTO accounts (device_id, nick_name, first_login, last_play_day) VALUES (?, ?, 0, 0)");
+        const auto db = backend.OpenDatabase();
+        Star::Backend::Db::Statement insert(*db, "INSERT INTO accounts (device_id, nick_name, first_login, last_play_day) VALUES (?, ?, 0, 0)");
         insert.BindAll("evil\x1b[2J\n9\tforged", "\xe2\x80\xae名字").Run();
     }
     const Outcome list = Admin({"list-accounts"});

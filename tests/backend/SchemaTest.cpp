@@ -1,6 +1,8 @@
 // The database file: settings of every connection, versioned migrations, the balance floor.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "backend/Schema.h"
 #include "backend/Sqlite.h"
 #include "tests/support/TempDir.h"
@@ -61,6 +63,21 @@ TEST(BackendSchema, AnUncommittedTransactionLeavesNothing) {
     }
     Db::Statement count(db, "SELECT COUNT(*) FROM accounts");
     EXPECT_EQ(count.OptionalInt(), 0);
+}
+
+TEST(BackendSchema, OpeningMakesAMissingFolderAndTakesABareFileName) {
+    TempDir dir;
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());  // a bare name lives in the current folder
+    for (const std::string file : {"new/folder/db.sqlite3", "bare.sqlite3"}) {
+        SCOPED_TRACE(file);
+        EXPECT_NO_THROW({
+            const auto db = OpenMigrated(Db::Location{Db::Dialect::Sqlite, file}, 1000);
+            EXPECT_EQ(Pragma(*db, "user_version"), SchemaVersion());
+        });
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / file));
+    }
+    std::filesystem::current_path(before);
 }
 
 } // namespace

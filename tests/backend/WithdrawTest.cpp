@@ -107,9 +107,8 @@ TEST(BackendWithdraw, ConcurrentWithdrawalsNeverSpendTheSameCashTwice) {
     EXPECT_EQ(paid, 3);
     EXPECT_EQ(refused, kRequests - 3);
 
-    const auto db_ = backend.OpenDatabase();
-    auto& db = *db_;
-    Star::Backend::Db::Statement check(db,
+    const auto db = backend.OpenDatabase();
+    Star::Backend::Db::Statement check(*db,
         "SELECT a.cash, (SELECT COUNT(*) FROM withdrawals w WHERE w.uid = a.uid), "
         "(SELECT balance FROM ledger l WHERE l.uid = a.uid ORDER BY id DESC LIMIT 1), "
         "(SELECT SUM(delta) FROM ledger l WHERE l.uid = a.uid) FROM accounts a WHERE a.uid = ?");

@@ -78,9 +78,8 @@ TEST(BackendWriter, CopiesOfOneEnvelopeThatMeetInABatchPayOnce) {
     for (auto& send : sends) send.join();
     for (const auto& answer : answers) EXPECT_EQ(answer.data, (Json{{"cash", 20}})) << answer.raw;
 
-    const auto db_ = backend.OpenDatabase();
-    auto& db = *db_;
-    Db::Statement ledger(db, "SELECT COUNT(*), SUM(delta) FROM ledger WHERE uid = ?");
+    const auto db = backend.OpenDatabase();
+    Db::Statement ledger(*db, "SELECT COUNT(*), SUM(delta) FROM ledger WHERE uid = ?");
     ASSERT_TRUE(ledger.BindAll(uid).Step());
     EXPECT_EQ(ledger.Int(0), 1);
     EXPECT_EQ(ledger.Int(1), 20);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/runtime/Text.h"
+
 namespace Engine::Jni {
 
 namespace {
@@ -36,45 +38,12 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Decodes one character at `i` and moves past it. A malformed sequence yields U+FFFD and is
-// skipped up to the first byte that cannot continue it (the maximal subpart), so one bad byte
-// never swallows the good character after it.
-char32_t DecodeUtf8(std::string_view s, size_t& i) {
-    auto byte = [&](size_t k) { return static_cast<std::uint8_t>(s[k]); };
-    std::uint8_t lead = byte(i++);
-    if (lead < 0x80) return lead;
-    int length;
-    char32_t c;
-    std::uint8_t low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, c = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;  // no overlong forms
-        if (lead == 0xED) high = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, c = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;  // no overlong forms
-        if (lead == 0xF4) high = 0x8F; // nothing above U+10FFFF
-    } else {
-        return kReplacement;
-    }
-    for (int k = 1; k < length; ++k) {
-        if (i >= s.size()) return kReplacement;
-        std::uint8_t next = byte(i);
-        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return kReplacement;
-        c = (c << 6) | (next & 0x3F);
-        ++i;
-    }
-    return c;
-}
-
 } // namespace
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) AppendUtf16(out, DecodeUtf8(utf8, i));
+    for (size_t i = 0; i < utf8.size();) AppendUtf16(out, Text::DecodeUtf8(utf8, i).value_or(kReplacement));
     return out;
 }
 
