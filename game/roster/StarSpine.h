@@ -3,16 +3,13 @@
 // "Spin/female/3/w3_SkeletonData"), each playing its looping "idle". The board, the pick-a-star
 // popup and the film slots show them.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "game/data/Pet.h"
-#include "platform/runtime/Task.h"
 
 namespace Engine {
-class Asset;
 class SkeletonGraphic;
-} // namespace Engine
+}
 
 namespace Star {
 
@@ -26,12 +23,9 @@ public:
 
     // Shows the picture at `path` in `graphic`, looping "idle" from `trackTime` seconds in, and
     // lets taps pass through it; returns at once. When a graphic is asked for several pictures
-    // in a row, the last one asked for is the one it shows, whichever load ends first.
+    // in a row, the last one asked for is the one it shows, whichever load ends first. Each
+    // picture is loaded once per engine (KeptAssets).
     static void Show(Engine::SkeletonGraphic* graphic, const std::string& path, float trackTime = 0);
-
-    // A keyed asset loaded once per engine and kept (null, logged by the loader, when missing):
-    // the pictures and the board's glow are asked for again and again.
-    static Engine::Task<std::shared_ptr<const Engine::Asset>> LoadKept(std::string path);
 };
 
 } // namespace Star

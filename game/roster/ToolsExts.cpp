@@ -1,16 +1,15 @@
 #include "game/roster/ToolsExts.h"
 
-#include <map>
-#include <unordered_map>
-
 #include "framework/audio/AudioManager.h"
 #include "framework/core/ODebug.h"
 #include "framework/core/Ossel.h"
 #include "game/data/LocalStorage.h"
+#include "game/roster/KeptAssets.h"
 #include "platform/assets/Asset.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/Image.h"
+#include "sdk/bridge/EventBridge.h"
 
 namespace Star {
 
@@ -18,45 +17,17 @@ using OFramework::ODebug;
 
 namespace {
 
-using AtlasPtr = std::shared_ptr<const Engine::SpriteAtlas>;
+// Per image, the last picture it was asked for.
+struct SpriteAsks : LatestAsks {};
 
-// The engine's atlases, each loaded once (pictures asked for while it loads wait for the same
-// load), and per image the number of the last picture it was asked for.
-struct SpriteLoads {
-    std::map<std::string, Engine::TaskCompletionSource<AtlasPtr>, std::less<>> atlases;
-    std::unordered_map<const Engine::Image*, std::uint64_t> latest;
-    std::uint64_t requests = 0;
-    Engine::Lifetime lifetime; // the loads end with the engine
-};
-
-SpriteLoads& Loads() { return Engine::Runtime::Current().Service<SpriteLoads>(); }
-
-// A load that finds nothing is forgotten, so the next picture of that atlas tries again.
-Engine::Task<void> LoadAtlas(std::string atlas, Engine::TaskCompletionSource<AtlasPtr> done) {
-    auto load = OFramework::Ossel::LoadAsync<Engine::SpriteAtlas>(atlas);
-    AtlasPtr loaded = co_await load;
-    if (!loaded) Loads().atlases.erase(atlas);
-    done.TrySetResult(std::move(loaded));
-}
-
-Engine::Task<AtlasPtr> Atlas(const std::string& atlas) {
-    auto& loads = Loads();
-    auto it = loads.atlases.find(atlas);
-    if (it == loads.atlases.end()) {
-        it = loads.atlases.emplace(atlas, Engine::TaskCompletionSource<AtlasPtr>()).first;
-        LoadAtlas(atlas, it->second).Forget(loads.lifetime.Token());
-    }
-    return it->second.GetTask();
-}
+LatestAsks& Asks() { return Engine::Runtime::Current().Service<SpriteAsks>(); }
 
 Engine::Task<void> ShowSprite(Engine::WeakRef<Engine::Image> image, std::string atlas, std::string name,
                               std::uint64_t request) {
-    auto load = Atlas(atlas);
-    AtlasPtr loaded = co_await load;
-    auto& latest = Loads().latest;
-    auto mine = latest.find(image.Get());
-    if (!image || mine == latest.end() || mine->second != request) co_return; // a later picture was asked for
-    latest.erase(mine);
+    auto load = KeptAssets::Load(atlas);
+    const std::shared_ptr<const Engine::Asset> asset = co_await load;
+    auto loaded = std::dynamic_pointer_cast<const Engine::SpriteAtlas>(asset);
+    if (!image || !Asks().Answer(image.Get(), request)) co_return; // a later picture was asked for
     if (!loaded) {
         ODebug::LogError("Sprite atlas {0} cannot be loaded; {1} is not shown", atlas, name);
         co_return;
@@ -112,10 +83,7 @@ void ToolsExts::LoadStarHalfImg(Engine::Image* img, const Game::Cfg::OriginalAtt
 
 void ToolsExts::LoadSprite(Engine::Image* image, const std::string& atlas, const std::string& name) {
     if (!image) return;
-    auto& loads = Loads();
-    const std::uint64_t request = ++loads.requests;
-    loads.latest[image] = request;
-    ShowSprite(Engine::WeakRef<Engine::Image>(image), atlas, name, request).Forget(image->GetCancellationTokenOnDestroy());
+    ShowSprite(Engine::WeakRef<Engine::Image>(image), atlas, name, Asks().Ask(image)).Forget(image->GetCancellationTokenOnDestroy());
 }
 
 // Without the audio manager (a build that starts no sound) the game stays silent.
@@ -125,6 +93,10 @@ void ToolsExts::PlayClickAudio() {
 
 void ToolsExts::PlayBgMusic() {
     if (auto* audio = OFramework::Ossel::AudioMgr()) audio->PlayMusic(kBgMusic, true);
+}
+
+void ToolsExts::LogEvent(const std::string& key) {
+    OFramework::Ossel::LogEvent(key, Data::LocalStorage::UidCashStarlevelArgs(), OFramework::SdkBridge::EventPlatform::All);
 }
 
 } // namespace Star

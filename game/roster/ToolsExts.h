@@ -1,5 +1,6 @@
 #pragma once
-// Small look-ups around stars (their table row, name, picture) and the two shared sounds.
+// Small look-ups around stars (their table row, name, picture), the two shared sounds and the
+// gameplay analytics event.
 #include <concepts>
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,8 @@ public:
     // The click sound and the background music (looping).
     static void PlayClickAudio();
     static void PlayBgMusic();
+    // Logs a gameplay event to every platform with the player's uid, cash and best level.
+    static void LogEvent(const std::string& key);
 };
 
 } // namespace Star

@@ -5,7 +5,9 @@
 #include "game/data/LocalStorage.h"
 #include "game/data/RecruitUtils.h"
 #include "game/roster/EventListener.h"
+#include "game/roster/KeptAssets.h"
 #include "game/roster/StarSpine.h"
+#include "game/roster/ToolsExts.h"
 #include "game/roster/TutorialManager.h"
 #include "game/roster/UIToastPopup.h"
 #include "game/roster/board/BoardFx.h"
@@ -103,7 +105,7 @@ void StarItem::ShowEffect(bool show) {
 }
 
 Engine::Task<void> StarItem::LoadEffect() {
-    auto load = StarSpine::LoadKept(_effectPath);
+    auto load = KeptAssets::Load(_effectPath);
     auto asset = co_await load;
     effectLoading_ = false;
     auto layout = std::dynamic_pointer_cast<const Engine::LayoutAsset>(asset);
@@ -127,7 +129,7 @@ Engine::Task<void> StarItem::LoadEffect() {
 void StarItem::OnClickCombine() {
     if (!_curData) return; // an empty place ignores taps
     auto& info = Data::LocalStorage::Require().PlayerInfoData();
-    BoardFx::LogEvent("cus_star_merge");
+    ToolsExts::LogEvent("cus_star_merge");
     auto& recruit = RecruitUtils::Require();
     const std::int32_t level = _curData->Level();
     if (level >= recruit.GetLevelCap()) {

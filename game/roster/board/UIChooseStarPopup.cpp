@@ -30,6 +30,11 @@ const bool registered = Engine::ComponentRegistry::Register<UIChooseStarPopup>("
 constexpr const char* kFirstSelectGuide = "请选择一名您想要签约的艺人，每次解锁新艺人都可以选择签约一名新艺人哦";
 
 Data::PlayerInfoData& Info() { return Data::LocalStorage::Require().PlayerInfoData(); }
+
+const Game::Cfg::OriginalAttributeEntry* Row(std::int32_t id) {
+    const auto table = Ossel::GetCfg<OriginalAttribute>();
+    return table ? table->GetEntryByKey(id) : nullptr;
+}
 } // namespace
 
 void UIChooseStarPopup::Request(const Data::CombineData& data) {
@@ -64,14 +69,12 @@ void UIChooseStarPopup::OnPageCreate(const OFramework::Arguments& args) {
     _leftStarId = args.Get<std::int32_t>(0);
     _rightStarId = args.Get<std::int32_t>(1);
     _targetPos = args.Get<std::int32_t>(2);
-    _resultId = -1;
     *result_ = -1;
     SetImgSpin(leftSG.Get(), "left", _leftStarId);
     SetImgSpin(rightSG.Get(), "right", _rightStarId);
     // Opened for a place no merge asked for: keep the place for it, unless a star stands there.
     auto& recruit = RecruitUtils::Require();
-    const auto table = Ossel::GetCfg<OriginalAttribute>();
-    const auto* row = table ? table->GetEntryByKey(_leftStarId) : nullptr;
+    const auto* row = Row(_leftStarId);
     if (row && !recruit.IsWaitingForSign(_targetPos)) recruit.ReserveSign(Data::CombineData{row->level(), _targetPos});
     if (auto* level = LayoutComponent<Engine::RichText>("content/level_txt"); level && row)
         level->SetText("Lv." + std::to_string(row->level()) + " · 选择一名艺人签约");
@@ -82,8 +85,7 @@ void UIChooseStarPopup::OnPageCreate(const OFramework::Arguments& args) {
 }
 
 void UIChooseStarPopup::SetImgSpin(Engine::SkeletonGraphic* graphic, const std::string& side, std::int32_t id) {
-    const auto table = Ossel::GetCfg<OriginalAttribute>();
-    const auto* row = table ? table->GetEntryByKey(id) : nullptr;
+    const auto* row = Row(id);
     if (!row) {
         ODebug::LogError("FULL");
         return;
@@ -110,14 +112,12 @@ bool UIChooseStarPopup::CheckTutorial() {
 }
 
 void UIChooseStarPopup::OnSignClick(std::int32_t id) {
-    if (_resultId != -1 || IsClosed() || IsClosing()) return; // one signing per popup
-    const auto table = Ossel::GetCfg<OriginalAttribute>();
-    const auto* row = table ? table->GetEntryByKey(id) : nullptr;
+    if (*result_ != -1 || IsClosed() || IsClosing()) return; // one signing per popup
+    const auto* row = Row(id);
     if (!row) {
         ODebug::LogError("FULL");
         return;
     }
-    _resultId = id;
     *result_ = id;
     auto& tutorial = *TutorialManager::Instance();
     if (RecruitUtils::Require().SignStar(*row, _targetPos)) {
@@ -138,7 +138,7 @@ void UIChooseStarPopup::OnSignClick(std::int32_t id) {
 
 // A pick signed elsewhere leaves nothing to choose here.
 void UIChooseStarPopup::Update() {
-    if (_resultId != -1 || IsClosed() || IsClosing()) return;
+    if (*result_ != -1 || IsClosed() || IsClosing()) return;
     if (RecruitUtils::Require().IsWaitingForSign(_targetPos)) return;
     ODebug::Log("The pick for place {0} was signed elsewhere", _targetPos);
     Close();

@@ -36,7 +36,7 @@ public:
 
     // Ends when the page closes, with the row id signed (-1 when none was).
     Engine::Task<std::int32_t> WaitForResult();
-    std::int32_t ResultId() const { return _resultId; }
+    std::int32_t ResultId() const { return *result_; }
     std::int32_t TargetPos() const { return _targetPos; }
 
     void Deserialize(const Engine::Json& properties) override;
@@ -59,8 +59,8 @@ private:
     std::int32_t _leftStarId = 0;
     std::int32_t _rightStarId = 0;
     std::int32_t _targetPos = 0;
-    std::int32_t _resultId = -1;
-    std::shared_ptr<std::int32_t> result_ = std::make_shared<std::int32_t>(-1); // for WaitForResult
+    // The row id signed, -1 before; kept beside the page for WaitForResult.
+    std::shared_ptr<std::int32_t> result_ = std::make_shared<std::int32_t>(-1);
     bool guided_ = false;
 };
 

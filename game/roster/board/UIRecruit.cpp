@@ -11,6 +11,7 @@
 #include "game/roster/EventListener.h"
 #include "game/roster/MsgMgr.h"
 #include "game/roster/StarSpine.h"
+#include "game/roster/ToolsExts.h"
 #include "game/roster/TutorialManager.h"
 #include "game/roster/board/BoardFx.h"
 #include "game/roster/board/StarItem.h"
@@ -153,12 +154,10 @@ std::shared_ptr<Data::Pet> UIRecruit::GetNextPet() {
 // ---- Recruiting ----------------------------------------------------------------------------------
 
 void UIRecruit::OnClickRecruit() {
-    BoardFx::LogEvent("cus_buy_button_click");
+    ToolsExts::LogEvent("cus_buy_button_click");
     auto& info = Info();
     if (info.RecruitNum().Value() > 0) {
-        if (_nextPet && DoRecruit(_nextPet)) {
-            _nextPet = GetNextPet();
-            FreshRecruitBtnInfo(_nextPet);
+        if (_nextPet && DoRecruit(_nextPet)) { // the redraw offers the next star
             BoardFx::PlaySound(BoardFx::kRecruitSound);
         } else {
             BoardFx::PlaySound(BoardFx::kDeniedSound);

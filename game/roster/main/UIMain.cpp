@@ -6,7 +6,6 @@
 #include "framework/core/Ossel.h"
 #include "framework/pages/PageBaseExt.h"
 #include "framework/res/NetResManager.h"
-#include "sdk/bridge/EventBridge.h"
 #include "game/data/GameUtil.h"
 #include "game/data/LocalStorage.h"
 #include "game/data/Pet.h"
@@ -227,7 +226,7 @@ void UIMain::OnClickCollectCash() {
 Engine::Task<void> UIMain::OpenHeaderPage(std::string path, std::string eventKey) {
     OFramework::Page::PageBase* page = co_await Ossel::OpenPageAsync<OFramework::Page::PageBase>(path);
     if (!page) co_return;
-    Ossel::LogEvent(eventKey, Data::LocalStorage::UidCashStarlevelArgs(), OFramework::SdkBridge::EventPlatform::All);
+    ToolsExts::LogEvent(eventKey);
 }
 
 Engine::Task<void> UIMain::ShowAvatar(std::string url, std::uint64_t request) {

@@ -155,7 +155,6 @@ void TrainItem::BindUI() {
         SetActive(btnTrain_tr, false);
     }
     if (fansSlider_) fansSlider_->SetValue(static_cast<float>(pet->FansNum() % 100) / 100.f);
-    SetText(countDown_txtpro, pet->ProfitSpeed() >= 2 ? Engine::Format("{0}秒", server.GetCountDown(*pet)) : "");
 }
 
 void TrainItem::TrainOnce() {

@@ -11,6 +11,7 @@
 #include "game/data/LocalStorage.h"
 #include "game/earning/popups/UIGiftPopup.h"
 #include "game/roster/StreamExtension.h"
+#include "game/roster/ToolsExts.h"
 #include "game/roster/TrainServer.h"
 #include "game/roster/UIToastPopup.h"
 #include "game/roster/training/TrainItem.h"
@@ -19,7 +20,6 @@
 #include "platform/scene/Node.h"
 #include "platform/ui/RecyclingView.h"
 #include "platform/ui/Selectable.h"
-#include "sdk/bridge/EventBridge.h"
 
 namespace Star {
 namespace {
@@ -93,8 +93,7 @@ void UITrain::LogEvent() {
     if (!info) return;
     const std::int32_t count = ++info->totalTrainCount;
     if (std::find(std::begin(kTrainMilestones), std::end(kTrainMilestones), count) == std::end(kTrainMilestones)) return;
-    Ossel::LogEvent("cus_fd_educate_time_" + std::to_string(count), Data::LocalStorage::UidCashStarlevelArgs(),
-                    OFramework::SdkBridge::EventPlatform::All);
+    ToolsExts::LogEvent("cus_fd_educate_time_" + std::to_string(count));
 }
 
 void UITrain::Deserialize(const Engine::Json& properties) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/res/AAResManager.h"
+#include "game/roster/KeptAssets.h"
 #include "game/roster/ToolsExts.h"
 #include "platform/assets/Asset.h"
 #include "platform/scene/Node.h"
@@ -98,6 +99,34 @@ TEST_F(ToolsExtsSpriteTest, APictureShowsTheLastSpriteAskedForWhateverLoadEndsFi
     Engine::Object::Destroy(&image->GetNode());
     runtime.RunFor(0.5); // the load ends with the picture
     ToolsExts::LoadSprite(nullptr, "Pets/Half", "pet_half_10");
+}
+
+TEST_F(ToolsExtsSpriteTest, AKeptAssetLoadsOnceForEveryAskAndANoShowIsAskedForAgain) {
+    auto first = Star::KeptAssets::Load("Pets/Whole");
+    auto second = Star::KeptAssets::Load("Pets/Whole");
+    runtime.RunFor(0.5);
+    ASSERT_TRUE(first.IsCompleted() && second.IsCompleted());
+    const auto whole = first.Result();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(second.Result(), whole);
+    auto later = Star::KeptAssets::Load("Pets/Whole");
+    runtime.RunFor(0.1);
+    ASSERT_TRUE(later.IsCompleted());
+    EXPECT_EQ(later.Result(), whole);
+    auto* manager = dynamic_cast<OFramework::Res::AAResManager*>(OFramework::Ossel::ResMgr());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->RootHandler("Pets")->Child("Whole")->HandleCount(), 1u);
+
+    auto missing = Star::KeptAssets::Load("Pets/Late");
+    runtime.RunFor(0.5);
+    ASSERT_TRUE(missing.IsCompleted());
+    EXPECT_EQ(missing.Result(), nullptr);
+    Write("keyed/Pets/Late.png", StarTest::Png(32, 32));
+    Write("keyed/Pets/Late.atlas.json", R"({"texture": "Late.png", "sprites": [{"name": "late", "rect": [0, 0, 32, 32]}]})");
+    auto again = Star::KeptAssets::Load("Pets/Late");
+    runtime.RunFor(0.5);
+    ASSERT_TRUE(again.IsCompleted());
+    EXPECT_NE(again.Result(), nullptr);
 }
 
 // The game's own star table and pictures.

@@ -149,6 +149,9 @@ TEST(TrainTab, ACountdownNeverReadsLessThanOneSecond) {
     for (int frame = 0; frame < 60 * 14; ++frame) {
         const std::string text = rig.RowText(0, kCountDown);
         if (seen.empty() || seen.back() != text) seen.push_back(text);
+        // A redraw of the row reads the same as its frames do.
+        rig.page->Grid()->RefreshAllShownItem();
+        ASSERT_NE(rig.RowText(0, kCountDown), "0秒") << frame;
         const float income = rig.SliderValue(0, "Item_content/sliderMakeMoney_tr");
         ASSERT_GE(income, 0) << frame;
         ASSERT_LE(income, 1) << frame;
