@@ -1,9 +1,7 @@
 #include "app/bot/Bot.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -13,7 +11,6 @@
 #include "app/bot/BackEnd.h"
 #include "app/bot/Report.h"
 #include "app/bot/Session.h"
-#include "framework/data/RecordWriter.h"
 #include "game/data/EconomyData.h"
 #include "game/data/InvestData.h"
 #include "game/data/LocalStorage.h"
@@ -22,7 +19,6 @@
 #include "game/data/WithdrawData.h"
 #include "platform/json/Json.h"
 #include "platform/native/NativeSimulatorSettings.h"
-#include "platform/runtime/DateTime.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/UiDriver.h"
@@ -107,7 +103,7 @@ public:
 
 private:
     void PlaySession(int day, int number, std::int64_t startMs);
-    void Observe(Session& session, const RunMoment& at);
+    void Observe(const RunMoment& at);
     RunMoment Moment(Session& session, int day, int number) const;
     void EndChecks();
 
@@ -135,7 +131,7 @@ RunMoment Run::Moment(Session& session, int day, int number) const {
                      LocalClock(session.Runtime().Fake().UtcNowMilliseconds(), options_.offsetSeconds)};
 }
 
-void Run::Observe(Session& session, const RunMoment& at) {
+void Run::Observe(const RunMoment& at) {
     const std::int32_t best = Data::LocalStorage::Instance()->PlayerInfoData().GetMaxPetLevel();
     if (tally_.merges > 0) report_.Milestone("first merge", at);
     for (int level = 2; level <= best; ++level) {
@@ -147,7 +143,6 @@ void Run::Observe(Session& session, const RunMoment& at) {
     if (!Data::LocalStorage::Instance()->InvestData().BufferList().empty()) report_.Milestone("first investment", at);
     if (Data::LocalStorage::Instance()->EconomyData().TotalCount() > 0) report_.Milestone("first film completed", at);
     if (tally_.withdrawals > 0) report_.Milestone("first withdrawal", at);
-    (void)session;
 }
 
 void Run::PlaySession(int day, int number, std::int64_t startMs) {
@@ -192,7 +187,7 @@ void Run::PlaySession(int day, int number, std::int64_t startMs) {
         tally_.interstitials = interstitialsBefore + session.InterstitialsShown() - interstitials0;
         if (now >= nextRow) {
             const RunMoment at = Moment(session, day, number);
-            Observe(session, at);
+            Observe(at);
             report_.Row(at, TakeSample(), tally_);
             if (options_.clockFaults) negativeCountdowns_ += NegativeCountdowns(session.Driver());
             nextRow = now + 60;
@@ -221,7 +216,7 @@ void Run::PlaySession(int day, int number, std::int64_t startMs) {
     // Whatever the game still asked of the back end settles before the game is closed.
     session.Run(3);
     const RunMoment at = Moment(session, day, number);
-    Observe(session, at);
+    Observe(at);
     report_.Row(at, TakeSample(), tally_);
     auto& info = Data::LocalStorage::Instance()->PlayerInfoData();
     uid_ = info.Uid().Value();

@@ -40,6 +40,27 @@ std::optional<std::int32_t> Fen(std::string text) {
 
 } // namespace
 
+PricesLeft ReadPricesLeft() {
+    PricesLeft prices;
+    auto* server = TrainServer::Instance();
+    for (const auto& [level, pet] : Info().UnlockPetsDic()) {
+        if (!pet) continue;
+        auto step = server->FindTrainCfgEntryByFans(pet->PetID(), pet->FansNum());
+        if (step && pet->FansNum() < step->Fansmax()) prices.training.push_back(step->Cost());
+    }
+    auto table = OFramework::Ossel::GetCfg<::Game::Cfg::InvestCfg>();
+    if (!table) return prices;
+    const auto& invest = Data::LocalStorage::Instance()->InvestData();
+    for (int i = 0; i < table->GetEntryCount(); ++i) {
+        auto row = table->GetEntryByIndex(i);
+        if (!row || invest.Contains(row->Id())) continue;
+        Engine::BigInteger cost;
+        if (Engine::BigInteger::TryParse(row->Cost(), cost)) prices.nextOffer = cost;
+        break;
+    }
+    return prices;
+}
+
 Policy::Policy(PolicyOptions options, Engine::UiDriver& driver, Tally& tally) : options_(options), driver_(driver), tally_(tally) {}
 
 bool Policy::Shown(const std::string& path) const {
@@ -203,28 +224,14 @@ bool Policy::WorthACashOutVisit() const {
 }
 
 bool Policy::AnythingToTrain() const {
-    auto* server = TrainServer::Instance();
     const Engine::BigInteger& money = Info().Money().Value();
-    for (const auto& [level, pet] : Info().UnlockPetsDic()) {
-        if (!pet) continue;
-        auto step = server->FindTrainCfgEntryByFans(pet->PetID(), pet->FansNum());
-        if (step && pet->FansNum() < step->Fansmax() && Engine::BigInteger(step->Cost()) <= money) return true;
-    }
-    return false;
+    const auto training = ReadPricesLeft().training;
+    return std::any_of(training.begin(), training.end(), [&money](std::int64_t cost) { return Engine::BigInteger(cost) <= money; });
 }
 
 bool Policy::NextOfferAffordable() const {
-    auto table = OFramework::Ossel::GetCfg<::Game::Cfg::InvestCfg>();
-    if (!table) return false;
-    const auto& invest = Data::LocalStorage::Instance()->InvestData();
-    for (int i = 0; i < table->GetEntryCount(); ++i) {
-        auto row = table->GetEntryByIndex(i);
-        if (!row || invest.Contains(row->Id())) continue;
-        Engine::BigInteger cost;
-        if (!Engine::BigInteger::TryParse(row->Cost(), cost)) return false;
-        return cost <= Info().Money().Value();
-    }
-    return false;
+    const auto offer = ReadPricesLeft().nextOffer;
+    return offer && *offer <= Info().Money().Value();
 }
 
 std::string Policy::Train() {

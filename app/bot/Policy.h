@@ -8,11 +8,12 @@
 // the training tab's gift red packets, watches the offered videos, keeps the cash-out streak and
 // withdraws an option the cash covers.
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/runtime/Subscription.h"
+#include "platform/bigint/BigInteger.h"
 
 namespace Engine {
 class Node;
@@ -65,6 +66,15 @@ struct Tally {
     std::int64_t missedTaps = 0;   // a tap that hit something covering the element
 };
 
+// The prices of what is left to buy: the next training step of each unlocked level that has one,
+// and the next investment offer (offers are bought in the table's order; none when its price is
+// no number).
+struct PricesLeft {
+    std::vector<std::int64_t> training;
+    std::optional<Engine::BigInteger> nextOffer;
+};
+PricesLeft ReadPricesLeft();
+
 class Policy {
 public:
     Policy(PolicyOptions options, Engine::UiDriver& driver, Tally& tally);
@@ -105,8 +115,8 @@ private:
     double now_ = 0;
     double lastTrain_ = -1e9, lastInvest_ = -1e9, lastFilms_ = -1e9, lastGifts_ = -1e9, lastTasks_ = -1e9,
            lastWithdraw_ = -1e9;
-    // An errand that takes several taps keeps the bot on it until it ends.
-    enum class Errand { None, Tasks, CashOut } errand_ = Errand::None;
+    // The taps of the errand on screen (the task or cash-out page), so a page that never answers
+    // is given up.
     int errandSteps_ = 0;
     std::int32_t cashBeforeWithdraw_ = 0;
     bool withdrawTapped_ = false;

@@ -7,8 +7,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/core/Ossel.h"
-#include "game/cfg/InvestCfg.h"
 #include "game/data/EconomyData.h"
 #include "game/data/InvestData.h"
 #include "game/data/LocalStorage.h"
@@ -47,26 +45,20 @@ Sample TakeSample() {
     sample.investments = static_cast<std::int32_t>(storage->InvestData().BufferList().size());
     sample.filmsDone = storage->EconomyData().TotalCount();
 
-    // The cheapest thing left to buy, and the income that pays for it.
+    // The income, and the cheapest thing left to buy that it pays for.
     auto* server = TrainServer::Instance();
-    std::optional<double> cheapest;
-    auto consider = [&cheapest](double cost) { cheapest = cheapest ? std::min(*cheapest, cost) : cost; };
     for (const auto& [level, pet] : info.UnlockPetsDic()) {
         if (!pet) continue;
         sample.fans += pet->FansNum();
         const double period = pet->ProfitSpeed() <= 1 ? 1.0 : pet->ProfitSpeed() + 1.0;
         sample.incomePerSecond += pet->ProfitNum().ToDouble() * server->GetBufferMul(pet->Level()) / period;
-        auto step = server->FindTrainCfgEntryByFans(pet->PetID(), pet->FansNum());
-        if (step && pet->FansNum() < step->Fansmax()) consider(static_cast<double>(step->Cost()));
     }
-    if (auto table = OFramework::Ossel::GetCfg<::Game::Cfg::InvestCfg>()) {
-        for (int i = 0; i < table->GetEntryCount(); ++i) {
-            auto* row = table->GetEntryByIndex(i);
-            if (!row || storage->InvestData().Contains(row->Id())) continue;
-            Engine::BigInteger cost;
-            if (Engine::BigInteger::TryParse(row->Cost(), cost)) consider(cost.ToDouble());
-            break; // offers are bought in table order
-        }
+    const PricesLeft prices = ReadPricesLeft();
+    std::optional<double> cheapest;
+    if (prices.nextOffer) cheapest = prices.nextOffer->ToDouble();
+    for (std::int64_t cost : prices.training) {
+        const double price = static_cast<double>(cost);
+        cheapest = cheapest ? std::min(*cheapest, price) : price;
     }
     if (cheapest) {
         const double short_ = *cheapest - sample.moneyValue;

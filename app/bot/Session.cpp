@@ -1,9 +1,9 @@
 #include "app/bot/Session.h"
 
+#include "app/star/Game.h"
 #include "framework/data/RecordWriter.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/KeyedAssets.h"
-#include "platform/http/HttpClient.h"
 #include "platform/native/NativePlatform.h"
 #include "platform/native/NativeSdkSimulator.h"
 #include "platform/runtime/Application.h"
@@ -15,8 +15,6 @@ namespace Star::Bot {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-// A request in flight: how long a frame waits for the back end's answer.
-constexpr int kNetworkWaitMs = 50;
 
 } // namespace
 
@@ -24,6 +22,7 @@ Session::Session(SessionSetup setup, std::function<void(std::int64_t)> serverClo
     : clock_(std::move(setup)), skewMs_(clock_.deviceSkewMs), serverClock_(std::move(serverClock)) {
     runtime_ = std::make_unique<Engine::FakeTimeRuntime>(clock_.trueUtcMs + clock_.deviceSkewMs, clock_.offsetSeconds);
     driver_ = std::make_unique<Engine::UiDriver>(*runtime_);
+    settle_ = App::SettleNetworkAfterEachFrame(*runtime_);
     // What `star` takes from its command line belongs to the engine that runs.
     Engine::Application::SetPersistentDataPath(clock_.dataDir.string());
     Engine::Application::SetNativeSdkMode(Engine::NativeSdkMode::Simulator);
@@ -61,8 +60,6 @@ bool Session::Start(double limitSeconds) {
 void Session::Frame() {
     runtime_->RunFrames(1, kFrame);
     if (sim_) sim_->Flush();
-    auto& http = Engine::Http::HttpClient::Instance();
-    if (http.InFlight() > 0) http.WaitForActivity(kNetworkWaitMs);
     if (serverClock_) serverClock_(TrueUtcMs() / 1000);
 }
 
@@ -79,9 +76,10 @@ void Session::MoveDeviceClock(std::int64_t deltaMs) {
 void Session::Close() {
     if (closed_ || !runtime_) return;
     closed_ = true;
-    Engine::Application::NotifyQuit();
+    App::LeaveGame();
     OFramework::Data::SaveQueue::FlushCurrent();
     screen_.Dispose();
+    settle_.Dispose();
     driver_.reset();
     runtime_.reset();
 }

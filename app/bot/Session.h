@@ -2,10 +2,10 @@
 // One session of play: the game started as `star` starts it (the engine's start-up hooks, the
 // framework and the player's records, the desktop simulator of the native SDK, the loading page
 // and its login, then the game scene), headless on a fake clock of its own, until it is closed
-// with the quit notice that saves what the game keeps. Each frame hands over the simulator's
-// messages and, while a request is out, waits for the back end's answer, so a run plays the
-// same way however fast the machine is. The back end's clock follows the session's true time,
-// which a moved device clock does not change.
+// as `star` leaves (sent to the background, then the quit notice that saves what the game keeps).
+// Each frame hands over the simulator's messages and waits for the back end's answers to its
+// requests, so a run plays the same way however fast the machine is. The back end's clock
+// follows the session's true time, which a moved device clock does not change.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -69,6 +69,7 @@ private:
     std::unique_ptr<Engine::UiDriver> driver_;
     Engine::NativeSdkSimulator* sim_ = nullptr;
     Engine::Subscription screen_;
+    Engine::Subscription settle_;
     std::int64_t videos_ = 0, interstitials_ = 0;
     bool closed_ = false;
 };

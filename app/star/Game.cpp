@@ -43,17 +43,8 @@ std::unique_ptr<Engine::Runtime> MakeRuntime(const GameOptions& options) {
     return std::make_unique<Engine::FakeTimeRuntime>(options.startTime->utcMilliseconds, options.startTime->offsetSeconds);
 }
 
-// On the fake clock time stands still while the network answers: each frame's requests are
-// answered (or time out) before the next frame, so a run against a local back end plays the same
-// frames every time, and the game's clock runs no further ahead of the back end's than it must.
+// The longest a frame on the fake clock waits for the network.
 constexpr double kSettleLimitSeconds = 60;
-
-Engine::Subscription SettleNetworkAfterEachFrame(Engine::Runtime& runtime) {
-    if (!dynamic_cast<Engine::FakeTimeRuntime*>(&runtime)) return {};
-    return runtime.Loop().AddCallback(
-        Engine::PlayerLoopTiming::PostLateUpdate, [] { Engine::Http::HttpClient::Instance().Settle(kSettleLimitSeconds); },
-        Engine::LoopOrder::Render + 2);
-}
 
 // One frame of the interactive loop: fake time runs as fast as it can, real time at 60 fps.
 void Step(Engine::Runtime& runtime, Engine::Shell& shell) {
@@ -162,12 +153,21 @@ int RunGame(const GameOptions& options) {
     Engine::AssetDatabase::Current().SetRoot(scene.root.empty() ? AssetRoot(options, executable) : scene.root);
     runtime->RunStartupHooks();
     int code = Play(options, script ? &*script : nullptr, scene.key, *runtime);
-    // However the run ended, the game leaves as a phone's app does: sent to the background
-    // first (the time away is recorded, the income stops), then the quit notice saves what the
-    // game keeps (settings, records) before the engine ends.
+    // However the run ended, the game leaves before the engine ends.
+    LeaveGame();
+    return code;
+}
+
+Engine::Subscription SettleNetworkAfterEachFrame(Engine::Runtime& runtime) {
+    if (!dynamic_cast<Engine::FakeTimeRuntime*>(&runtime)) return {};
+    return runtime.Loop().AddCallback(
+        Engine::PlayerLoopTiming::PostLateUpdate, [] { Engine::Http::HttpClient::Instance().Settle(kSettleLimitSeconds); },
+        Engine::LoopOrder::Render + 2);
+}
+
+void LeaveGame() {
     if (!Engine::Application::IsPaused()) Engine::Application::NotifyPause(true);
     Engine::Application::NotifyQuit();
-    return code;
 }
 
 } // namespace Star::App

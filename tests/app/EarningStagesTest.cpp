@@ -5,35 +5,22 @@
 
 #include <SDL_image.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "platform/sdl/SdlLibrary.h"
+#include "tests/app/StarProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-struct Run {
-    int code;
-    std::string errors;
-};
-
 // star offscreen on a stage scene, in the test's folder, with a back end that cannot be reached
 // (the tabs need none).
-Run Star(const StarTest::TempDir& dir, const std::string& scene, const std::string& script) {
-    const std::string errors = dir / "stderr.txt";
-    const std::string command = "cd '" + dir.Path().string() + "' && '" + (StarTest::BinaryDir() / "app/star").string() +
-                                "' --offscreen --fake-clock --size 405x720 --data-dir data --base-url http://127.0.0.1:9 --scene " + scene +
-                                " --script '" + (StarTest::SourceDir() / "docs/screens" / script).string() + "' > /dev/null 2> '" + errors + "'";
-    const int status = std::system(command.c_str());
-    std::ifstream in(errors);
-    std::stringstream text;
-    text << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+StarTest::StarExit Star(const StarTest::TempDir& dir, const std::string& scene, const std::string& script) {
+    return StarTest::RunStar(dir.Path(),
+                             "--offscreen --fake-clock --size 405x720 --data-dir data --base-url http://127.0.0.1:9 --scene " + scene +
+                                 " --script '" + (StarTest::SourceDir() / "docs/screens" / script).string() + "'",
+                             dir / "stderr.txt");
 }
 
 void ExpectScreenshots(const StarTest::TempDir& dir, const std::vector<std::string>& shots) {

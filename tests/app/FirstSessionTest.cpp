@@ -5,15 +5,14 @@
 // the game shows.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/StarProcess.h"
 #include "tests/server/ReferenceBackEnd.h"
 #include "tests/support/TempDir.h"
 
@@ -53,21 +52,9 @@ std::string DumpedText(const std::filesystem::path& dump, const std::string& pat
     return "(no " + pathEnd + ")";
 }
 
-struct Exit {
-    int code;
-    std::string errors;
-};
-
 // star offscreen in the test's folder, its data in "data", against `backend`.
-Exit RunStar(const StarTest::TempDir& dir, const StarTest::ReferenceBackEnd& backend, const std::string& arguments) {
-    const std::string command = "cd '" + dir.Path().string() + "' && '" + (StarTest::BinaryDir() / "app/star").string() +
-                                "' --offscreen --data-dir data --base-url '" + backend.BaseUrl() + "' " + arguments +
-                                " > /dev/null 2> stderr.txt";
-    const int status = std::system(command.c_str());
-    std::ifstream in(dir / "stderr.txt");
-    std::stringstream errors;
-    errors << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, errors.str()};
+StarTest::StarExit RunStar(const StarTest::TempDir& dir, const StarTest::ReferenceBackEnd& backend, const std::string& arguments) {
+    return StarTest::RunStar(dir.Path(), "--offscreen --data-dir data --base-url '" + backend.BaseUrl() + "' " + arguments, dir / "stderr.txt");
 }
 
 } // namespace

@@ -7,39 +7,29 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/sdl/SdlLibrary.h"
 #include "tests/support/SdlDummyDrivers.h"
+#include "tests/app/StarProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 std::filesystem::path Executable() { return StarTest::BinaryDir() / "app/star"; }
 
-struct Exit {
-    int code;
-    std::string errors;
-};
-
 class StarExecutable : public ::testing::Test {
 protected:
     // Runs star offscreen on the demo scene, with its data in the test's folder; from the
     // repository's top folder unless another working folder is given.
-    Exit Star(const std::string& arguments, const std::filesystem::path& executable = Executable(), const std::string& workingFolder = ".") {
-        std::string errors = dir / "stderr.txt";
-        std::string command = "cd '" + workingFolder + "' && '" + executable.string() + "' --offscreen --native-sdk none --data-dir '" +
-                              (dir / "data") + "' " + (arguments.find("--scene") == std::string::npos ? "--scene Demo/Demo " : "") +
-                              arguments + " > /dev/null 2> '" + errors + "'";
-        int status = std::system(command.c_str());
-        std::ifstream in(errors);
-        std::stringstream text;
-        text << in.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    StarTest::StarExit Star(const std::string& arguments, const std::filesystem::path& executable = Executable(),
+                            const std::string& workingFolder = ".") {
+        return StarTest::RunStar(workingFolder,
+                                 "--offscreen --native-sdk none --data-dir '" + (dir / "data") + "' " +
+                                     (arguments.find("--scene") == std::string::npos ? "--scene Demo/Demo " : "") + arguments,
+                                 dir / "stderr.txt", executable);
     }
     std::string Script(const std::string& text, const std::string& name = "smoke.txt") {
         std::string file = dir / name;
