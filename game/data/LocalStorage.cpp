@@ -1,9 +1,11 @@
 #include "game/data/LocalStorage.h"
 
 #include "framework/core/ODebug.h"
+#include "framework/core/Ossel.h"
 #include "framework/core/TimeUtil.h"
 #include "game/data/GameClock.h"
 #include "game/data/ServerPlayerRecords.h"
+#include "sdk/bridge/EventBridge.h"
 #include "server/ServerManager.h"
 
 namespace Star::Data {
@@ -42,6 +44,10 @@ bool LocalStorage::IsFirstDay() {
 Uid_Cash_starlevelArgs LocalStorage::UidCashStarlevelArgs() {
     auto& player = PlayerData();
     return Uid_Cash_starlevelArgs(player.Uid().Value(), player.Cash().Value(), 0);
+}
+
+void LocalStorage::LogGameEvent(const std::string& key) {
+    OFramework::Ossel::LogEvent(key, UidCashStarlevelArgs(), OFramework::SdkBridge::EventPlatform::All);
 }
 
 } // namespace Star::Data

@@ -47,6 +47,8 @@ public:
     static bool IsFirstDay();
     // The analytics argument of the gameplay events: uid, PlayerData's cash and star level 0.
     static Uid_Cash_starlevelArgs UidCashStarlevelArgs();
+    // Logs a gameplay event to every platform with that argument.
+    static void LogGameEvent(const std::string& key);
 
 private:
     friend class OFramework::TypeRegistry;

@@ -13,18 +13,12 @@
 #include "game/data/RecruitUtils.h"
 #include "game/data/TaskUtil.h"
 #include "game/data/WriteBack.h"
-#include "sdk/bridge/EventBridge.h"
 
 namespace Star::Data {
 
 using OFramework::ODebug;
 
 namespace {
-
-// Analytics of the gameplay: every event goes to all platforms with the player's argument record.
-void LogGameEvent(const std::string& key) {
-    OFramework::Ossel::LogEvent(key, LocalStorage::UidCashStarlevelArgs(), OFramework::SdkBridge::EventPlatform::All);
-}
 
 // The first-day merge counts that are worth an event.
 bool IsMergeMilestone(std::int32_t count) {
@@ -197,13 +191,13 @@ void PlayerInfoData::CombinePets(const Pet& pet0, const Pet& pet1) {
     if (LocalStorage::IsFirstDay()) {
         ++totalCombineCount;
         SaveRecord(*this);
-        if (IsMergeMilestone(totalCombineCount)) LogGameEvent("cus_fd_merge_time_" + std::to_string(totalCombineCount));
+        if (IsMergeMilestone(totalCombineCount)) LocalStorage::LogGameEvent("cus_fd_merge_time_" + std::to_string(totalCombineCount));
     }
     if (levelReach < lv) {
         levelReach = lv;
         SaveRecord(*this);
-        LogGameEvent("cus_starlevel_player");
-        if (const char* event = LevelReachEvent(levelReach)) LogGameEvent(event);
+        LocalStorage::LogGameEvent("cus_starlevel_player");
+        if (const char* event = LevelReachEvent(levelReach)) LocalStorage::LogGameEvent(event);
     }
 }
 

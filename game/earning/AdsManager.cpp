@@ -137,10 +137,6 @@ bool AdsManager::TimeLimitReached() {
     return true;
 }
 
-void AdsManager::LogTaggedEvent(const char* key) const {
-    Ossel::LogEvent(key, Data::LocalStorage::UidCashStarlevelArgs(), OFramework::SdkBridge::EventPlatform::All);
-}
-
 Engine::Task<bool> AdsManager::ShowAd(std::string placement, std::string source) {
     if (_show) {
         ODebug::LogWarning("ShowAd {0}: another advertisement is still showing", placement);
@@ -159,7 +155,7 @@ Engine::Task<bool> AdsManager::ShowAd(std::string placement, std::string source)
     bool earned = false;
     try {
         _adRewardResult = AdRewardResultType::Waiting;
-        if (tagged) LogTaggedEvent("cus_ad_click_rv_nocoin");
+        if (tagged) Data::LocalStorage::LogGameEvent("cus_ad_click_rv_nocoin");
         BridgeAdType type = TypeOf(placement);
         std::string shown = placement;
         if (Ossel::IsAdReady(placement, type)) {
@@ -174,14 +170,14 @@ Engine::Task<bool> AdsManager::ShowAd(std::string placement, std::string source)
         }
         _show = Show{shown, type, Now()};
         Ossel::ShowAd(shown, type, std::nullopt);
-        if (tagged) LogTaggedEvent("cus_ad_view_rv_nocoin");
+        if (tagged) Data::LocalStorage::LogGameEvent("cus_ad_view_rv_nocoin");
 
         ODebug::Log("------>>WaitingForClosed");
         auto ended = [this] { return _adRewardResult != AdRewardResultType::Waiting || TimeLimitReached(); };
         co_await Engine::WaitUntil(ended, Engine::PlayerLoopTiming::Update, alive);
         ODebug::Log("------>>CLosed");
         earned = _adRewardResult == AdRewardResultType::Sucess;
-        if (tagged) LogTaggedEvent(earned ? "cus_ad_success_rv_nocoin" : "cus_ad_failed_rv_nocoin");
+        if (tagged) Data::LocalStorage::LogGameEvent(earned ? "cus_ad_success_rv_nocoin" : "cus_ad_failed_rv_nocoin");
         ODebug::Log("ShowAd结果{0}", ToString(_adRewardResult));
         LoadAds();
     } catch (const Engine::OperationCanceledException&) {

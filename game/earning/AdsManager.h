@@ -89,7 +89,6 @@ private:
     bool IsListening(const std::string& placement) const;
     // Ends the show when a time limit has passed; true when it did.
     bool TimeLimitReached();
-    void LogTaggedEvent(const char* key) const;
 
     std::vector<std::pair<std::string, BridgeAdType>> adsInfo;
     std::vector<AdListenerTokenPtr> tokens;

@@ -9,7 +9,6 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/Image.h"
-#include "sdk/bridge/EventBridge.h"
 
 namespace Star {
 
@@ -95,8 +94,5 @@ void ToolsExts::PlayBgMusic() {
     if (auto* audio = OFramework::Ossel::AudioMgr()) audio->PlayMusic(kBgMusic, true);
 }
 
-void ToolsExts::LogEvent(const std::string& key) {
-    OFramework::Ossel::LogEvent(key, Data::LocalStorage::UidCashStarlevelArgs(), OFramework::SdkBridge::EventPlatform::All);
-}
 
 } // namespace Star

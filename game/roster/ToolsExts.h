@@ -58,8 +58,6 @@ public:
     // The click sound and the background music (looping).
     static void PlayClickAudio();
     static void PlayBgMusic();
-    // Logs a gameplay event to every platform with the player's uid, cash and best level.
-    static void LogEvent(const std::string& key);
 };
 
 } // namespace Star

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "framework/core/ODebug.h"
-#include "framework/core/Ossel.h"
 #include "framework/pages/UIExtensionStreams.h"
 #include "game/data/LocalStorage.h"
 #include "game/earning/AdsManager.h"
@@ -22,7 +21,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Selectable.h"
-#include "sdk/bridge/EventBridge.h"
 #include "server/ServerManager.h"
 
 namespace Star {
@@ -44,10 +42,6 @@ constexpr std::int32_t kAbnormal = 20203;
 Data::LocalStorage& Storage() { return Data::LocalStorage::Require(); }
 std::int32_t Balance() { return Storage().PlayerInfoData().Cash().Value(); }
 void Toast(const std::string& text) { Common::UIToastPopup::Show(text); }
-void LogGameEvent(const char* key) {
-    OFramework::Ossel::LogEvent(key, Data::LocalStorage::UidCashStarlevelArgs(),
-                                OFramework::SdkBridge::EventPlatform::All);
-}
 
 } // namespace
 
@@ -197,14 +191,14 @@ void UICollectCash::ShowSelection() {
 }
 
 Engine::Task<void> UICollectCash::Activate() {
-    LogGameEvent(EventKeys::CUS_REDEEM_HONGBAO_CLICK);
+    Data::LocalStorage::LogGameEvent(EventKeys::CUS_REDEEM_HONGBAO_CLICK);
     auto show = Ads::AdsManager::Instance()->ShowAd(Ads::AdsManager::AD_UNIFIEDRV, "");
     const bool rewarded = co_await show;
     if (!rewarded) co_return;
     Storage().WithdrawData().Active();
     Toast("激活成功");
     ShowSelection();
-    LogGameEvent(EventKeys::CUS_REDEEM_HONGBAO_SUCCESS);
+    Data::LocalStorage::LogGameEvent(EventKeys::CUS_REDEEM_HONGBAO_SUCCESS);
 }
 
 // ---- Withdrawal ---------------------------------------------------------------------------

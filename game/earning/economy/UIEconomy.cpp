@@ -306,7 +306,7 @@ void UIEconomy::LogEvent() {
     Data::SaveRecord(info);
     const char* key = count == 1 ? "cus_fd_movie_time_1" : count == 5 ? "cus_fd_movie_time_5" : count == 10 ? "cud_fd_movie_time_10" : nullptr;
     if (key)
-        OFramework::Ossel::LogEvent(key, Data::LocalStorage::UidCashStarlevelArgs(), OFramework::SdkBridge::EventPlatform::All);
+        Data::LocalStorage::LogGameEvent(key);
 }
 
 } // namespace Star

@@ -137,7 +137,7 @@ void UIInvest::LogEvent() {
     const std::int32_t count = ++info.totalInvestCount;
     const char* key = count == 1 ? "cud_fd_invest_time_1" : count == 5 ? "cus_fd_invest_time_5" : count == 10 ? "cus_fd_invest_time_10" : nullptr;
     if (key)
-        OFramework::Ossel::LogEvent(key, Data::LocalStorage::UidCashStarlevelArgs(), OFramework::SdkBridge::EventPlatform::All);
+        Data::LocalStorage::LogGameEvent(key);
 }
 
 } // namespace Star

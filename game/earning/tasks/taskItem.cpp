@@ -20,7 +20,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Selectable.h"
-#include "sdk/bridge/EventBridge.h"
 
 namespace Star {
 namespace {
@@ -81,8 +80,7 @@ Engine::Task<void> taskItem::Claim() {
     auto show = Ads::AdsManager::Instance()->ShowAd(Ads::AdsManager::AD_UNIFIEDRV, "");
     const bool rewarded = co_await show;
     claiming_ = false;
-    OFramework::Ossel::LogEvent(EventKeys::CUS_TASKREWARD_BUTTON_CLICK, Data::LocalStorage::UidCashStarlevelArgs(),
-                                OFramework::SdkBridge::EventPlatform::All);
+    Data::LocalStorage::LogGameEvent(EventKeys::CUS_TASKREWARD_BUTTON_CLICK);
     if (!rewarded) co_return;
     TaskUtil::SetItemGainedState(_index);
     GameUtil::OpenCommonRewardPage(eRewardType::eCash, _rewardNum, true);

@@ -129,7 +129,7 @@ Engine::Task<void> StarItem::LoadEffect() {
 void StarItem::OnClickCombine() {
     if (!_curData) return; // an empty place ignores taps
     auto& info = Data::LocalStorage::Require().PlayerInfoData();
-    ToolsExts::LogEvent("cus_star_merge");
+    Data::LocalStorage::LogGameEvent("cus_star_merge");
     auto& recruit = RecruitUtils::Require();
     const std::int32_t level = _curData->Level();
     if (level >= recruit.GetLevelCap()) {

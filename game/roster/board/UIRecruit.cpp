@@ -154,7 +154,7 @@ std::shared_ptr<Data::Pet> UIRecruit::GetNextPet() {
 // ---- Recruiting ----------------------------------------------------------------------------------
 
 void UIRecruit::OnClickRecruit() {
-    ToolsExts::LogEvent("cus_buy_button_click");
+    Data::LocalStorage::LogGameEvent("cus_buy_button_click");
     auto& info = Info();
     if (info.RecruitNum().Value() > 0) {
         if (_nextPet && DoRecruit(_nextPet)) { // the redraw offers the next star

@@ -226,7 +226,7 @@ void UIMain::OnClickCollectCash() {
 Engine::Task<void> UIMain::OpenHeaderPage(std::string path, std::string eventKey) {
     OFramework::Page::PageBase* page = co_await Ossel::OpenPageAsync<OFramework::Page::PageBase>(path);
     if (!page) co_return;
-    ToolsExts::LogEvent(eventKey);
+    Data::LocalStorage::LogGameEvent(eventKey);
 }
 
 Engine::Task<void> UIMain::ShowAvatar(std::string url, std::uint64_t request) {

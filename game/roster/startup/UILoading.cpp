@@ -101,7 +101,7 @@ Engine::Task<void> UILoading::StartLogin() {
 
 Engine::Task<void> UILoading::EnterGameScene(Engine::SceneInstance scene) {
     co_await scene.ActivateAsync();
-    ToolsExts::LogEvent("cus_loading_success");
+    Data::LocalStorage::LogGameEvent("cus_loading_success");
 }
 
 Engine::Task<void> UILoading::PreLoadAb() {

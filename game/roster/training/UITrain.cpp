@@ -93,7 +93,7 @@ void UITrain::LogEvent() {
     if (!info) return;
     const std::int32_t count = ++info->totalTrainCount;
     if (std::find(std::begin(kTrainMilestones), std::end(kTrainMilestones), count) == std::end(kTrainMilestones)) return;
-    ToolsExts::LogEvent("cus_fd_educate_time_" + std::to_string(count));
+    Data::LocalStorage::LogGameEvent("cus_fd_educate_time_" + std::to_string(count));
 }
 
 void UITrain::Deserialize(const Engine::Json& properties) {
