@@ -132,15 +132,11 @@ void EconomyItem::ShowIdle() {
     if (_content) _content->SetText(_econCfgEntry->script());
     const auto covered = CoveredTags();
     const auto& flags = _econCfgEntry->flags();
-    int matched = 0;
     for (int k = 0; k < kTagPlaceCount; ++k) {
         const bool shown = k < static_cast<int>(flags.size());
-        const bool hit = shown && Contains(covered, flags[k]);
-        if (hit) ++matched;
-        ShowTag(_tags[k], shown ? &flags[k] : nullptr, hit, txtLabelsColor);
+        ShowTag(_tags[k], shown ? &flags[k] : nullptr, shown && Contains(covered, flags[k]), txtLabelsColor);
     }
-    const int total = static_cast<int>(flags.size());
-    if (_fitProgress) _fitProgress->SetText(std::to_string(total == 0 ? 0 : matched * 100 / total) + "%");
+    if (_fitProgress) _fitProgress->SetText(std::to_string(GetFitValue(*_econCfgEntry, covered)) + "%");
     for (int k = 0; k < kFilmSlotCount; ++k) {
         const PetPtr pet = _bindPet ? (*_bindPet)[k] : nullptr;
         _positions[k].SetPetVisible(pet != nullptr);

@@ -124,13 +124,7 @@ std::vector<std::int32_t> UIEconomy::GetBindPetIds() const {
     return ids;
 }
 
-std::vector<PetPtr> UIEconomy::GetAvailablePet() const {
-    const auto bound = GetBindPetIds();
-    std::vector<PetPtr> pets;
-    for (const auto& [level, pet] : Data::LocalStorage::Require().PlayerInfoData().UnlockPetsDic())
-        if (pet && std::find(bound.begin(), bound.end(), pet->PetID()) == bound.end()) pets.push_back(pet);
-    return pets;
-}
+std::vector<PetPtr> UIEconomy::GetAvailablePet() const { return UIStarChooser2::FreePets(GetBindPetIds()); }
 
 Engine::Node* UIEconomy::GetItem(Engine::RecyclingView& view, int index) {
     Engine::Node* node = view.NewListViewItem(kItemTemplate);

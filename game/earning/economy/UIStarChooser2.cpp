@@ -40,10 +40,15 @@ void UIStarChooser2::OnPageStart() {
     if (_hasArgs) ShowPets();
 }
 
-void UIStarChooser2::ShowPets() {
-    mPets.clear();
+std::vector<std::shared_ptr<Data::Pet>> UIStarChooser2::FreePets(const std::vector<std::int32_t>& taken) {
+    std::vector<std::shared_ptr<Data::Pet>> pets;
     for (const auto& [level, pet] : Data::LocalStorage::Require().PlayerInfoData().UnlockPetsDic())
-        if (pet && std::find(bindPetIds.begin(), bindPetIds.end(), pet->PetID()) == bindPetIds.end()) mPets.push_back(pet);
+        if (pet && std::find(taken.begin(), taken.end(), pet->PetID()) == taken.end()) pets.push_back(pet);
+    return pets;
+}
+
+void UIStarChooser2::ShowPets() {
+    mPets = FreePets(bindPetIds);
     if (_empty) _empty->SetActive(mPets.empty());
     if (_gridView)
         _gridView->InitListView(static_cast<int>(mPets.size()),

@@ -29,6 +29,8 @@ public:
     Engine::Task<std::shared_ptr<Data::Pet>> WaitForResult();
 
     const std::vector<std::shared_ptr<Data::Pet>>& Pets() const { return mPets; }
+    // The unlocked stars, in level order, whose ids are not in `taken`.
+    static std::vector<std::shared_ptr<Data::Pet>> FreePets(const std::vector<std::int32_t>& taken);
 
     void Deserialize(const Engine::Json& properties) override;
 

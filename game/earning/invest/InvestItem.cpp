@@ -36,6 +36,13 @@ std::string InvestItem::TitleOf(const Game::Cfg::InvestCfgEntry& cfgEntry) {
     return star ? Engine::Format("{0}x{1}", star->titleName(), cfgEntry.BuffMul()) : std::string();
 }
 
+std::optional<Engine::BigInteger> InvestItem::PriceOf(const Game::Cfg::InvestCfgEntry& cfgEntry) {
+    Engine::BigInteger price;
+    if (Engine::BigInteger::TryParse(cfgEntry.Cost(), price)) return price;
+    OFramework::ODebug::LogError("InvestCfg {0}: the price \"{1}\" is not a number", cfgEntry.Id(), cfgEntry.Cost());
+    return std::nullopt;
+}
+
 void InvestItem::Bind(Offer cfgEntry, InvestClickAction investClickAction) {
     _cfgEntry = std::move(cfgEntry);
     _investClickAction = std::move(investClickAction);
@@ -51,11 +58,9 @@ void InvestItem::Bind(Offer cfgEntry, InvestClickAction investClickAction) {
 
     if (_title) _title->SetText(TitleOf(*_cfgEntry));
     if (_icon) ToolsExts::LoadSprite(_icon.Get(), kAtlas, _cfgEntry->BuffLevel() == 0 ? "icon_all" : "icon_one");
-    Engine::BigInteger price;
-    const bool readable = Engine::BigInteger::TryParse(_cfgEntry->Cost(), price);
-    if (!readable) OFramework::ODebug::LogError("InvestCfg {0}: the price \"{1}\" is not a number", _cfgEntry->Id(), _cfgEntry->Cost());
-    if (_subTitle) _subTitle->SetText(readable ? StarTools::ToMoneyShowStr(price) : std::string("--"));
-    const bool affordable = readable && Data::LocalStorage::Require().PlayerInfoData().Money().Value() > price;
+    const auto price = PriceOf(*_cfgEntry);
+    if (_subTitle) _subTitle->SetText(price ? StarTools::ToMoneyShowStr(*price) : std::string("--"));
+    const bool affordable = price && Data::LocalStorage::Require().PlayerInfoData().Money().Value() > *price;
     if (_btn) _btn->SetInteractable(affordable);
     // A button that cannot be used is drawn grey.
     if (_btnImg) _btnImg->SetMaterial(affordable ? Engine::UiMaterial::Default : Engine::UiMaterial::Grey);

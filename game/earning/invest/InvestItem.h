@@ -3,8 +3,11 @@
 // price, and the buy button, which is usable only while the player's money is above the price.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "game/cfg/InvestCfg.h"
+#include "platform/bigint/BigInteger.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 
@@ -27,6 +30,8 @@ public:
     // "所有艺人x2" for every level, "<title of the level's male star>x3" for one level, empty
     // when the star table has no such star.
     static std::string TitleOf(const Game::Cfg::InvestCfgEntry& cfgEntry);
+    // The offer's price; absent (logged) when the table's text is not a number.
+    static std::optional<Engine::BigInteger> PriceOf(const Game::Cfg::InvestCfgEntry& cfgEntry);
 
     void Deserialize(const Engine::Json& properties) override;
 

@@ -79,13 +79,9 @@ bool UIInvest::AddBuffer(const Game::Cfg::InvestCfgEntry& cfgEntry, Engine::BigI
                          bool isUpdate) {
     // Fewer digits than the price: too little, without reading the price.
     if (moneyLen < cfgEntry.Cost().size()) return false;
-    Engine::BigInteger price;
-    if (!Engine::BigInteger::TryParse(cfgEntry.Cost(), price)) {
-        OFramework::ODebug::LogError("InvestCfg {0}: the price \"{1}\" is not a number", cfgEntry.Id(), cfgEntry.Cost());
-        return false;
-    }
-    if (money < price) return false;
-    money -= price;
+    const auto price = InvestItem::PriceOf(cfgEntry);
+    if (!price || money < *price) return false;
+    money -= *price;
     Invest().AddBuffer(Data::SpeedBuffer::Create(cfgEntry.Id(), cfgEntry.BuffLevel(), cfgEntry.BuffMul()), isUpdate);
     LogEvent();
     return true;

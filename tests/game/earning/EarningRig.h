@@ -1,42 +1,35 @@
 #pragma once
-// A player's phone for the earning tabs: the game's own layouts, art and tables (any table can
-// be replaced by a small one of the test's), the player records in a temporary data folder,
-// the server clock set, the desktop simulator of the native SDK behind the advertisements and
-// an analytics recorder. Launch() starts the game at a wall time; a second Launch() is a
-// restart on the same files.
+// A player's phone for the earning tabs, on the game rig: the game's own layouts, art and tables
+// (any table can be replaced by a small one of the test's), the player records in a temporary
+// data folder, the server clock set, the desktop simulator of the native SDK behind the
+// advertisements and an analytics recorder. Launch() starts the game at a wall time; a second
+// Launch() is a restart on the same files.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "framework/core/Ossel.h"
 #include "framework/pages/PageBase.h"
 #include "framework/pages/PageManager.h"
+#include "game/cfg/OriginalAttribute.h"
 #include "game/data/LocalStorage.h"
 #include "game/data/RecruitUtils.h"
-#include "game/earning/AdsManager.h"
-#include "game/roster/UIToastPopup.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/native/NativePlatform.h"
+#include "platform/json/Json.h"
 #include "platform/native/NativeSdkSimulator.h"
-#include "platform/runtime/Application.h"
-#include "platform/runtime/Files.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/UiDriver.h"
-#include "sdk/bridge/SdkBridgeManager.h"
-#include "sdk/vesko/VeskoAdsSDKBridge.h"
-#include "sdk/vesko/VeskoSDK.h"
+#include "tests/game/GameRig.h"
 #include "tests/game/data/PlayerFixture.h"
-#include "tests/platform/native/SimulatorDriver.h"
 #include "tests/support/TempDir.h"
 
 namespace StarTest {
@@ -71,60 +64,35 @@ inline Engine::Json FilmTable(const std::vector<std::pair<int, std::vector<std::
 class EarningRig {
 public:
     // Videos of one second, so a test that watches one does not wait five.
-    explicit EarningRig(std::string simulatorSettings = R"({"videoSeconds":1})") : simulatorSettings_(std::move(simulatorSettings)) {
-        namespace fs = std::filesystem;
-        const fs::path source = SourceDir() / "assets";
-        fs::create_directories(AssetRoot() / "resources/Ossel/Cfgs");
-        fs::create_directories(AssetRoot() / "keyed");
-        for (const char* folder : {"Settings", "Fonts"})
-            fs::create_directory_symlink(source / "resources/Ossel" / folder, AssetRoot() / "resources/Ossel" / folder);
-        for (const auto& entry : fs::directory_iterator(source / "resources/Ossel/Cfgs"))
-            fs::create_symlink(entry.path(), AssetRoot() / "resources/Ossel/Cfgs" / entry.path().filename());
-        for (const auto& entry : fs::directory_iterator(source / "keyed")) {
-            const auto link = AssetRoot() / "keyed" / entry.path().filename();
-            if (entry.is_directory()) fs::create_directory_symlink(entry.path(), link);
-            else fs::create_symlink(entry.path(), link);
-        }
-    }
+    explicit EarningRig(std::string simulatorSettings = R"({"videoSeconds":1})") : simulatorSettings_(std::move(simulatorSettings)) {}
     ~EarningRig() { Shutdown(); }
 
     // Replaces one of the game's tables ("OriginalAttribute", "EconomyCfg", "InvestCfg") from the
     // next launch on.
-    void SetTable(const std::string& name, const Engine::Json& table) {
-        const auto file = AssetRoot() / "resources/Ossel/Cfgs" / (name + ".json");
-        std::filesystem::remove(file);
-        std::ofstream(file) << Engine::ToJsonText(table, true);
-    }
+    void SetTable(const std::string& name, const Engine::Json& table) { tables_[name] = table; }
 
-    // Starts the game at `utcMs` (UTC+8, as a phone in China): the framework with the managers
-    // of the game's settings, the server clock at the device's time (which runs the start of
-    // the day), the native SDK object with its advertisement bridge, and the advertisements
-    // loaded.
+    // Starts the game at `utcMs` (UTC+8, as a phone in China) on the rig's data folder: the
+    // game's settings, the server clock at the device's time (which runs the start of the day),
+    // the native SDK object with its advertisement bridge, and the advertisements loaded.
     void Launch(std::int64_t utcMs = kMarch10Morning) {
         Shutdown();
-        runtime.emplace(utcMs, 8 * 3600);
-        driver.emplace(*runtime);
-        Engine::Application::SetPersistentDataPath(DataPath().string());
-        Engine::Application::SetNativeSdkMode(Engine::NativeSdkMode::Simulator);
-        std::filesystem::create_directories(DataPath());
-        if (!Engine::Files::WriteAtomic(DataPath() / "native-sdk.json", simulatorSettings_))
-            throw std::runtime_error("cannot write the simulator's settings");
-        Engine::AssetDatabase::Current().SetRoot(AssetRoot());
-        OFramework::Ossel::Initialize();
-        sim = Engine::NativePlatform::Current().Simulator();
-        if (!sim) throw std::runtime_error("the platform made no simulator");
-        sdk = std::make_unique<Vesko::VeskoSDK>();
-        OFramework::Ossel::SdkMgr()->SetAdsBridge(std::make_shared<SDKBridge::VeskoAdsSDKBridge>());
-        events = std::make_shared<EventRecorder>();
-        OFramework::Ossel::SdkMgr()->SetEventBridge(events);
-        SetServerClock();
-        Star::Ads::AdsManager::Instance()->LoadAds();
-        Run(2.1); // a second before loading, a second of loading
+        GameRigOptions options;
+        options.simulator = simulatorSettings_;
+        options.wallMs = utcMs;
+        options.dataFolder = dir.Path();
+        for (const auto& [name, table] : tables_) options.tables[name] = [table](Engine::Json& json) { json = table; };
+        game_.emplace(std::move(options));
+        runtime = &*game_->rt;
+        driver = &game_->ui;
+        sim = game_->sim;
+        events = game_->events;
+        toastsTaken_ = 0;
     }
     void Shutdown() {
-        sdk.reset();
-        driver.reset();
-        runtime.reset();
+        KeepToasts();
+        game_.reset();
+        runtime = nullptr;
+        driver = nullptr;
         sim = nullptr;
     }
 
@@ -164,15 +132,8 @@ public:
         return OFramework::Ossel::PageMgr()->OpenPages(name);
     }
 
-    // Frames of 1/60 s, each followed by the simulator's messages; the toasts that appear are
-    // kept.
-    void Run(double seconds) {
-        const double target = runtime->Fake().RealtimeSinceStartup() + seconds - 1e-9;
-        do {
-            RunFlushing(*runtime, *sim, 0);
-            KeepToasts();
-        } while (runtime->Fake().RealtimeSinceStartup() < target);
-    }
+    // Frames of 1/60 s, each ending with the simulator's messages handed over.
+    void Run(double seconds) { game_->Run(seconds); }
     // Taps the element and lets a second pass, so every button's throttle is open again.
     bool Tap(Engine::Node* node) {
         EXPECT_NE(node, nullptr);
@@ -183,9 +144,15 @@ public:
     }
     bool Tap(const std::string& path) { return Tap(driver->Find(path)); }
 
-    // The texts of the toasts shown since the last ClearToasts, in order.
-    const std::vector<std::string>& Toasts() const { return toasts_; }
-    void ClearToasts() { toasts_.clear(); }
+    // The texts of the toasts shown since the last ClearToasts, in order, across launches.
+    const std::vector<std::string>& Toasts() {
+        KeepToasts();
+        return toasts_;
+    }
+    void ClearToasts() {
+        KeepToasts();
+        toasts_.clear();
+    }
     // The analytics events of the first-day counters, in order.
     std::vector<std::string> FirstDayEvents() const {
         std::vector<std::string> keys;
@@ -200,37 +167,27 @@ public:
             if (entry.type != Engine::LogType::Log) std::cerr << entry.message << '\n';
     }
 
-    std::filesystem::path AssetRoot() const { return dir.Path() / "assets"; }
-    std::filesystem::path DataPath() const { return dir.Path() / "data"; }
-
-    TempDir dir;
+    TempDir dir; // the phone's data folder, kept across launches
     Engine::LogCapture log{true};
-    std::optional<Engine::FakeTimeRuntime> runtime;
-    std::optional<Engine::UiDriver> driver;
+    Engine::FakeTimeRuntime* runtime = nullptr;
+    Engine::UiDriver* driver = nullptr;
     Engine::NativeSdkSimulator* sim = nullptr;
-    std::unique_ptr<Vesko::VeskoSDK> sdk;
     std::shared_ptr<EventRecorder> events;
 
 private:
-    void SetServerClock() {
-        auto clock = std::make_shared<Star::Server::SyncTime>();
-        clock->SyncServerTime(Star::Server::ServerTimeResponse{static_cast<std::int32_t>(Engine::DateTime::UtcNow().ToUnixMilliseconds() / 1000)});
-        Star::Server::detail::ServerState::Current().serverTime = clock;
-        runtime->Tick();
-    }
-
+    // Moves the toasts the running game has shown since the last call to the rig's list.
     void KeepToasts() {
-        for (auto* page : OpenPages(Star::Common::UIToastPopup::PATH)) {
-            Engine::WeakRef<OFramework::Page::PageBase> ref(page);
-            if (std::find(seen_.begin(), seen_.end(), ref) != seen_.end()) continue;
-            seen_.push_back(ref);
-            toasts_.push_back(driver->Text(*page->GetNode().Find("MessageLbl")));
-        }
+        if (!game_) return;
+        const auto& shown = game_->Toasts();
+        toasts_.insert(toasts_.end(), shown.begin() + static_cast<std::ptrdiff_t>(toastsTaken_), shown.end());
+        toastsTaken_ = shown.size();
     }
 
     std::string simulatorSettings_;
-    std::vector<Engine::WeakRef<OFramework::Page::PageBase>> seen_;
+    std::map<std::string, Engine::Json> tables_;
+    std::optional<GameRig> game_;
     std::vector<std::string> toasts_;
+    std::size_t toastsTaken_ = 0;
 };
 
 } // namespace StarTest
