@@ -13,24 +13,26 @@ constexpr std::string_view kListening = "star-backend listening on ";
 
 } // namespace
 
-void WriteClockFile(const std::filesystem::path& file, std::int64_t utcSeconds) {
+void ClockFile::Set(std::int64_t utcSeconds) {
+    if (utcSeconds == seconds_) return;
+    seconds_ = utcSeconds;
     // Not synced: a clock has nothing to keep across a crash of the machine.
-    const std::string temporary = file.string() + ".new";
+    const std::string temporary = path_.string() + ".new";
     if (FILE* out = std::fopen(temporary.c_str(), "w")) {
         std::fprintf(out, "%lld\n", static_cast<long long>(utcSeconds));
         std::fclose(out);
-        std::rename(temporary.c_str(), file.c_str());
+        std::rename(temporary.c_str(), path_.c_str());
     }
 }
 
-BackEnd::BackEnd(BackEndSetup setup) : setup_(std::move(setup)), clockFile_(setup_.dataDir / "clock.txt") {
+BackEnd::BackEnd(BackEndSetup setup) : setup_(std::move(setup)), clock_(setup_.dataDir / "clock.txt") {
     Engine::Files::CreateDirectories(setup_.dataDir.string());
 }
 
 BackEnd::~BackEnd() = default;
 
 std::vector<std::string> BackEnd::CommonArgs() const {
-    return {"--config", setup_.config.string(), "--data-dir", setup_.dataDir.string(), "--clock-file", clockFile_.string()};
+    return {"--config", setup_.config.string(), "--data-dir", setup_.dataDir.string(), "--clock-file", clock_.Path().string()};
 }
 
 void BackEnd::Start(std::int64_t utcSeconds) {
@@ -56,12 +58,6 @@ void BackEnd::Start(std::int64_t utcSeconds) {
 void BackEnd::Kill() {
     if (process_) process_->Kill();
     process_.reset();
-}
-
-void BackEnd::SetClock(std::int64_t utcSeconds) {
-    if (utcSeconds == clockSeconds_) return;
-    clockSeconds_ = utcSeconds;
-    WriteClockFile(clockFile_, utcSeconds);
 }
 
 std::string BackEnd::Admin(const std::vector<std::string>& args) const {

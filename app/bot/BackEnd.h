@@ -20,9 +20,19 @@ struct BackEndSetup {
     std::vector<std::string> flags; // more flags after the configuration
 };
 
-// Writes the service's clock (Unix seconds) into its clock file: replaced by a rename, so the
-// service reads the old second or the new one.
-void WriteClockFile(const std::filesystem::path& file, std::int64_t utcSeconds);
+// The service's clock file, which it reads for the time (Unix seconds): replaced by a rename, so
+// the service reads the old second or the new one.
+class ClockFile {
+public:
+    explicit ClockFile(std::filesystem::path path) : path_(std::move(path)) {}
+    // Cheap when the second has not changed.
+    void Set(std::int64_t utcSeconds);
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::int64_t seconds_ = 0;
+};
 
 class BackEnd {
 public:
@@ -39,7 +49,8 @@ public:
     bool Running() const { return process_ && process_->Running(); }
 
     // Sets the service's clock; cheap when the second has not changed.
-    void SetClock(std::int64_t utcSeconds);
+    void SetClock(std::int64_t utcSeconds) { clock_.Set(utcSeconds); }
+    const std::filesystem::path& ClockFilePath() const { return clock_.Path(); }
 
     // "http://127.0.0.1:PORT/prod"
     const std::string& BaseUrl() const { return baseUrl_; }
@@ -55,8 +66,7 @@ private:
     std::vector<std::string> CommonArgs() const;
 
     BackEndSetup setup_;
-    std::filesystem::path clockFile_;
-    std::int64_t clockSeconds_ = 0;
+    ClockFile clock_;
     std::unique_ptr<Engine::ChildProcess> process_;
     int port_ = 0;
     std::string baseUrl_;

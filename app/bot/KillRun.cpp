@@ -30,10 +30,7 @@ int RunJournaledSession(const BotOptions& options, const std::string& baseUrl, c
     }
     Tally tally;
     // The parent's back end keeps its clock with this session's true time.
-    auto setClock = [clockFile, last = std::int64_t{0}](std::int64_t seconds) mutable {
-        if (seconds != last) WriteClockFile(clockFile, seconds);
-        last = seconds;
-    };
+    auto setClock = [clock = ClockFile(clockFile)](std::int64_t seconds) mutable { clock.Set(seconds); };
     Session session({options.startUtcMs, 0, options.offsetSeconds, options.dataDir, options.assetRoot, baseUrl}, setClock);
     if (!session.Start()) return 1;
     std::cout << "session started" << std::endl;
@@ -71,7 +68,7 @@ int RunKillRun(const BotOptions& options, const fs::path& self, int times) {
                                       "--base-url",
                                       backend.BaseUrl(),
                                       "--clock-file",
-                                      (options.dataDir / "backend/clock.txt").string(),
+                                      backend.ClockFilePath().string(),
                                       "--journal",
                                       journal.string(),
                                       "--start-ms",

@@ -34,9 +34,8 @@ void PageStage::Deserialize(const Engine::Json& properties) {
     player->Read("levels", seed.levels);
     player->Read("redPackets", seed.redPackets);
     if (const Engine::Json* money = player->Find("money")) {
-        Engine::BigInteger parsed;
-        if (money->is_string() && Engine::BigInteger::TryParse(money->get<std::string>(), parsed)) seed.money = money->get<std::string>();
-        else player->Reject("money", *money, "a whole amount as text");
+        if (!money->is_string() || !Engine::BigInteger::TryParse(money->get<std::string>(), seed.money))
+            player->Reject("money", *money, "a whole amount as text");
     }
 }
 
@@ -78,8 +77,7 @@ void PageStage::SeedPlayer() {
         info.AddPet(pet);
     }
     for (int level : player_->redPackets) info.UpdatePetRewardState(level, true);
-    Engine::BigInteger money;
-    if (Engine::BigInteger::TryParse(player_->money, money)) info.Money() = money;
+    info.Money() = player_->money;
     ODebug::Log("PageStage: a new player with {0} levels", levels);
 }
 

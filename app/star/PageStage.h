@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bigint/BigInteger.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/Task.h"
 #include "platform/scene/Component.h"
@@ -31,7 +32,7 @@ public:
     // What "player" gives a new player.
     struct NewPlayer {
         int levels = 0;
-        std::string money = "0";
+        Engine::BigInteger money;
         std::vector<int> redPackets; // levels whose red packet is waiting
     };
 

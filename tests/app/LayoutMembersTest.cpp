@@ -45,7 +45,7 @@ TEST(GameLayoutMembers, EachBadMemberIsLoggedAndTheOthersApply) {
              ASSERT_TRUE(stage->Player());
              EXPECT_EQ(stage->Player()->levels, 0);
              EXPECT_EQ(stage->Player()->redPackets, std::vector<int>{2});
-             EXPECT_EQ(stage->Player()->money, "12000");
+             EXPECT_EQ(stage->Player()->money.ToString(), "12000");
          }},
         {"a new player's money that is no amount and a list that is a text",
          R"({"type": "Star.App.PageStage", "pages": "Train/UITrain", "player": {"money": "lots", "levels": 4}})",
@@ -55,7 +55,7 @@ TEST(GameLayoutMembers, EachBadMemberIsLoggedAndTheOthersApply) {
              EXPECT_TRUE(stage->Pages().empty());
              ASSERT_TRUE(stage->Player());
              EXPECT_EQ(stage->Player()->levels, 4);
-             EXPECT_EQ(stage->Player()->money, "0");
+             EXPECT_EQ(stage->Player()->money.ToString(), "0");
          }},
         {"a new player that is no object", R"({"type": "Star.App.PageStage", "pages": ["Train/UITrain"], "player": 8})",
          {R"("player" is 8, not an object)"},
