@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "backend/Cli.h"
+#include "backend/ConsoleBuffer.h"
 #include "backend/HttpServer.h"
 #include "backend/Service.h"
 #include "platform/runtime/Log.h"
@@ -20,8 +21,11 @@ int Serve(const Star::Backend::BackendConfig& config) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // A request's log line reaches the console within a tenth of a second.
+    Star::Backend::ConsoleBuffer console(std::chrono::milliseconds(100));
     Star::Backend::Service service(config, Star::Backend::ClockFor(config));
     Star::Backend::HttpServer server(service);
+    Star::Backend::ConsoleBuffer::Flush();  // whoever started the service waits for its address
     int signal = 0;
     sigwait(&stopSignals, &signal);
     Engine::Debug::LogFormat("star-backend stopping (signal {0})", signal);

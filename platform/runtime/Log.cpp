@@ -38,6 +38,8 @@ std::string_view LogTypeName(LogType type) {
 void ConsoleLogSink::Write(LogType type, std::string_view message) {
     std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogTypeName(type).size()), LogTypeName(type).data(),
                  static_cast<int>(message.size()), message.data());
+    // A buffered console (a busy server's) still shows trouble at once.
+    if (type != LogType::Log) std::fflush(stderr);
 }
 
 FileLogSink::FileLogSink(std::string path, long maxBytes) : path_(std::move(path)), maxBytes_(maxBytes) { Open(); }

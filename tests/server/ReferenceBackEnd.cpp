@@ -33,6 +33,13 @@ unsigned short ReferenceBackEnd::Port() const {
     return static_cast<unsigned short>(std::stoi(baseUrl_.substr(colon + 1)));
 }
 
+bool ReferenceBackEnd::Logs(const std::string& fragment) const {
+    const auto found = process_->WaitForLine(
+        [&](const std::string& line) { return line.find(fragment) == std::string::npos ? std::nullopt : std::optional(line); },
+        std::chrono::seconds(5));
+    return found.has_value();
+}
+
 std::string ReferenceBackEnd::Admin(const std::vector<std::string>& args) const {
     std::vector<std::string> argv = {Program(), "admin"};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -19,6 +19,8 @@ public:
     std::string BaseUrl() const { return baseUrl_; }
     unsigned short Port() const;
     std::filesystem::path DataDir() const { return data_.Path(); }
+    // Whether the back end logs a line holding `fragment` within a few seconds.
+    bool Logs(const std::string& fragment) const;
     // Runs "star-backend admin ARGS" against this back end's database; what it printed.
     std::string Admin(const std::vector<std::string>& args) const;
 

@@ -73,6 +73,13 @@ TEST_F(BackEnd, ANewPlayerSynchronisesLogsInAndGetsTheAccountRecord) {
     EXPECT_EQ(records->playerUser->uid, user.uid);
 }
 
+// Under load the back end gathers its log lines and writes them together; a quiet one still
+// shows each request's line while it runs, not only when it stops.
+TEST_F(BackEnd, EachRequestIsLoggedWhileTheBackEndRuns) {
+    const auto uid = SignIn();
+    EXPECT_TRUE(backend.Logs("/api/info uid=" + std::to_string(uid) + " code=0"));
+}
+
 TEST_F(BackEnd, CashRankBindingAndWithdrawalRunEndToEnd) {
     Run(ServerManager::Initialize());
     ASSERT_TRUE(Run(ServerManager::LoginAsync()));
