@@ -48,6 +48,16 @@ public:
 
 enum class Dialect { Sqlite, Postgres };
 
+// When the write-ahead log is copied into the database, in pages of the log: apart from the
+// writer every `apart` pages; by the writer itself, between two transactions, once the log holds
+// `byWriter`. A copy apart seldom reaches the log's end while commits keep coming, and the log
+// starts over only from its end, so now and then the writer must finish the copy; the longer
+// log (128 MiB at most with 4 KiB pages) makes that stop rarer.
+struct CheckpointPages {
+    int apart = 1000;
+    int byWriter = 32000;
+};
+
 class Connection {
 public:
     // A read-only connection refuses every write (a guard for the connections that serve the
@@ -80,6 +90,16 @@ public:
     // written; it throws Error when the disk refuses. Null where the database syncs its own
     // commits (PostgreSQL merges the syncs of commits that meet by itself).
     virtual std::function<void()> DeferCommitSyncs() { return nullptr; }
+    // From now on the log's checkpoints (copying what the write-ahead log holds into the
+    // database) are mostly the returned function's, which runs one on a connection of its own
+    // once `pages.apart` pages were written since the last, so that they run on another thread
+    // while this connection writes; it answers whether it ran one, and throws Error when the copy
+    // fails (the log still holds every commit). Null where the database needs no such help
+    // (PostgreSQL).
+    virtual std::function<bool()> DeferCheckpoints(CheckpointPages pages) {
+        (void)pages;
+        return nullptr;
+    }
 
 protected:
     Connection() = default;

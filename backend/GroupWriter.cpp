@@ -5,14 +5,16 @@
 namespace Star::Backend {
 
 GroupWriter::GroupWriter(const Db::Location& location, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch, bool syncApart,
-                         std::function<void()> beforeSync)
+                         std::function<void()> beforeSync, Db::CheckpointPages checkpoints)
     : db_(Db::Open(location, busyTimeoutMs)),
       maxBatch_(maxBatch),
       dispatch_(std::move(dispatch)),
       sync_(syncApart ? db_->DeferCommitSyncs() : nullptr),
       beforeSync_(std::move(beforeSync)),
+      checkpoint_(db_->DeferCheckpoints(checkpoints)),
       writer_([this] { WriteLoop(); }) {
     if (sync_) syncer_ = std::thread([this] { SyncLoop(); });
+    if (checkpoint_) checkpointer_ = std::thread([this] { CheckpointLoop(); });
 }
 
 GroupWriter::~GroupWriter() {
@@ -28,6 +30,12 @@ GroupWriter::~GroupWriter() {
     }
     committed_.notify_one();
     if (syncer_.joinable()) syncer_.join();
+    {
+        std::lock_guard lock(checkpointMutex_);
+        writerStopped_ = true;
+    }
+    wroteBatch_.notify_one();
+    if (checkpointer_.joinable()) checkpointer_.join();
 }
 
 void GroupWriter::Submit(Work work, Done done) {
@@ -57,7 +65,12 @@ void GroupWriter::WriteLoop() {
                 queue_.pop_front();
             }
         }
-        if (!RunBatch(*batch) || !sync_) {
+        const bool committed = RunBatch(*batch);
+        if (committed && checkpoint_) {
+            std::lock_guard lock(checkpointMutex_);  // the checkpointer is waiting or sees the new count
+            wroteBatch_.notify_one();
+        }
+        if (!committed || !sync_) {
             Answer(std::move(batch));
             continue;
         }
@@ -99,6 +112,25 @@ void GroupWriter::SyncLoop() {
             }
         }
         for (Batch& batch : batches) Answer(std::move(batch));
+    }
+}
+
+// After each commit: a checkpoint, when the log has grown enough since the last. A failed one
+// loses nothing (the log keeps every commit) and the next try copies it all again.
+void GroupWriter::CheckpointLoop() {
+    std::size_t seen = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(checkpointMutex_);
+            wroteBatch_.wait(lock, [&] { return writerStopped_ || commits_.load() != seen; });
+            if (writerStopped_) return;  // the writer's connection checkpoints as it closes
+            seen = commits_.load();
+        }
+        try {
+            if (checkpoint_()) checkpoints_ += 1;
+        } catch (const Db::Error& error) {
+            Engine::Debug::LogWarningFormat("a checkpoint failed; the log keeps every commit until the next: {0}", error.what());
+        }
     }
 }
 

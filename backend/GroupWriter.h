@@ -11,6 +11,9 @@
 // batch, and one sync covers every batch committed meanwhile; other connections may then read a
 // commit just before its sync. A sync that fails acknowledges nothing, and from then on every write is refused
 // until the service restarts, since the disk may have dropped what it was given.
+//
+// Copying the log into the database (the checkpoints) runs on a third thread with a connection
+// of its own, so that the writer stops for it only now and then (Db::CheckpointPages).
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -34,7 +37,7 @@ public:
     // `beforeSync` (tests) runs on the syncing thread before each sync apart; a Db::Error it
     // throws counts as a failed sync.
     GroupWriter(const Db::Location& location, int busyTimeoutMs, std::size_t maxBatch, Dispatch dispatch, bool syncApart = false,
-                std::function<void()> beforeSync = nullptr);
+                std::function<void()> beforeSync = nullptr, Db::CheckpointPages checkpoints = {});
     // Finishes what is queued, then stops.
     ~GroupWriter() override;
     GroupWriter(const GroupWriter&) = delete;
@@ -49,6 +52,8 @@ public:
     std::size_t Commits() const override { return commits_.load(); }
     std::size_t Syncs() const { return syncs_.load(); }
     std::size_t Written() const override { return written_.load(); }
+    // Checkpoints run apart from the writer.
+    std::size_t Checkpoints() const { return checkpoints_.load(); }
 
 private:
     struct Item {
@@ -60,6 +65,7 @@ private:
 
     void WriteLoop();
     void SyncLoop();
+    void CheckpointLoop();
     // Runs the batch in one transaction; true when it was committed.
     bool RunBatch(std::deque<Item>& batch);
     // Runs one request in its savepoint; false when the transaction itself was lost.
@@ -71,10 +77,12 @@ private:
     Dispatch dispatch_;
     std::function<void()> sync_;  // null: every commit syncs itself
     std::function<void()> beforeSync_;
+    std::function<bool()> checkpoint_;
     std::atomic<std::size_t> pending_{0};
     std::atomic<std::size_t> commits_{0};
     std::atomic<std::size_t> syncs_{0};
     std::atomic<std::size_t> written_{0};
+    std::atomic<std::size_t> checkpoints_{0};
     std::atomic<bool> syncFailed_{false};
 
     mutable std::mutex mutex_;
@@ -87,8 +95,13 @@ private:
     std::vector<Batch> unsynced_;  // committed, waiting for the sync
     bool writerDone_ = false;
 
+    std::mutex checkpointMutex_;
+    std::condition_variable wroteBatch_;
+    bool writerStopped_ = false;
+
     std::thread writer_;
     std::thread syncer_;
+    std::thread checkpointer_;
 };
 
 } // namespace Star::Backend

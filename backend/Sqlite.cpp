@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -95,6 +96,36 @@ private:
     int fd_ = -1;
 };
 
+// Before the library's first use: no statistics of its memory, which would take a lock shared by
+// every connection at each allocation.
+void ConfigureOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+// After each commit of a connection whose checkpoints are deferred, in place of the library's
+// automatic checkpoint.
+int AfterCommit(void* checkpoints, sqlite3* db, const char* name, int logPages);
+
+} // namespace
+
+// What the writer's commits tell the connection that checkpoints for it.
+struct SqliteConnection::Checkpoints {
+    Db::CheckpointPages pages;
+    std::unique_ptr<SqliteConnection> connection;  // used on the checkpointing thread alone
+    std::atomic<int> logPages{0};                   // the log's length after the last commit
+    int lastPass = 0;                               // its length at the last checkpoint
+};
+
+namespace {
+
+int AfterCommit(void* checkpoints, sqlite3* db, const char* name, int logPages) {
+    auto& state = *static_cast<SqliteConnection::Checkpoints*>(checkpoints);
+    state.logPages = logPages;
+    if (logPages >= state.pages.byWriter) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
 } // namespace
 
 bool IsBusyCode(int code) {
@@ -102,7 +133,9 @@ bool IsBusyCode(int code) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-SqliteConnection::SqliteConnection(const std::string& path, int busyTimeoutMs, Access access) {
+SqliteConnection::SqliteConnection(const std::string& path, int busyTimeoutMs, Access access)
+    : path_(path), busyTimeoutMs_(busyTimeoutMs) {
+    ConfigureOnce();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr); rc != SQLITE_OK) {
         std::string message = "cannot open database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
@@ -119,6 +152,7 @@ SqliteConnection::SqliteConnection(const std::string& path, int busyTimeoutMs, A
 }
 
 SqliteConnection::~SqliteConnection() {
+    if (checkpoints_) sqlite3_wal_hook(db_, nullptr, nullptr);
     // The cached statements are finalized after this, with the base class; sqlite3_close_v2
     // keeps the handle until the last of them is.
     sqlite3_close_v2(db_);
@@ -151,6 +185,25 @@ std::function<void()> SqliteConnection::DeferCommitSyncs() {
     if (!wal || !*wal) throw Db::Error(Db::Error::Kind::Other, "the database has no write-ahead log");
     auto file = std::make_shared<WalFile>(wal);
     return [file] { file->Sync(); };
+}
+
+std::function<bool()> SqliteConnection::DeferCheckpoints(Db::CheckpointPages pages) {
+    auto state = std::make_shared<Checkpoints>();
+    state->pages = pages;
+    state->connection = std::make_unique<SqliteConnection>(path_, busyTimeoutMs_);
+    checkpoints_ = state;
+    sqlite3_wal_hook(db_, AfterCommit, state.get());
+    return [state] {
+        const int logPages = state->logPages.load();
+        if (logPages < state->lastPass) state->lastPass = 0;  // the log started over
+        if (logPages - state->lastPass < state->pages.apart) return false;
+        state->lastPass = logPages;
+        sqlite3* db = state->connection->db_;
+        // Busy: the writer is finishing a copy of its own.
+        const int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (rc != SQLITE_OK && !IsBusyCode(rc)) Throw(db, rc, "checkpoint");
+        return rc == SQLITE_OK;
+    };
 }
 
 std::unique_ptr<Db::Cursor> SqliteConnection::Prepare(std::string_view sql) { return std::make_unique<SqliteCursor>(db_, sql); }

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -226,6 +228,45 @@ TEST_F(GroupWriterTest, AFailedSyncAcknowledgesNothingCommittedBeforeItOrAfterIt
     ASSERT_TRUE(WaitFor([&] { return heard.Count() == 3; }));
     EXPECT_EQ(heard.Codes(), std::vector<Code>(3, Code::Internal));
     EXPECT_EQ(Db::Statement(reader, "SELECT COUNT(*) FROM rows WHERE id = 3").OptionalInt(), 0);
+}
+
+// Writes `count` rows of about a page each, one commit apiece, waiting for each answer.
+void WritePages(GroupWriter& writer, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::promise<Code> answered;
+        writer.Submit([](Db::Connection& db) {
+            Db::Statement(db, "INSERT INTO pages (body) VALUES (zeroblob(3000))").Run();
+            return Reply::Success(nullptr);
+        }, [&](Reply reply) { answered.set_value(reply.code); });
+        ASSERT_EQ(answered.get_future().get(), Code::Ok);
+    }
+}
+
+constexpr std::uintmax_t kLogPage = 4096 + 24;  // a page of the log and its frame header
+
+// The commit hook that hands checkpoints to another thread takes the place of the library's own
+// automatic checkpoint: the writer must still let the log start over, or it grows for as long as
+// writes come.
+TEST_F(GroupWriterTest, WithNoCheckpointApartTheLogStillStartsOverOnceItHoldsThePagesForTheWriter) {
+    Sqlite::SqliteConnection(path, 1000).Execute("CREATE TABLE pages (id INTEGER PRIMARY KEY, body BLOB)");
+    GroupWriter alone(Db::Location{Db::Dialect::Sqlite, path}, 10'000, 512, [](std::function<void()> answers) { answers(); }, false,
+                      nullptr, Db::CheckpointPages{1'000'000, 40});
+    WritePages(alone, 400);
+    EXPECT_EQ(alone.Checkpoints(), 0u);
+    EXPECT_LT(std::filesystem::file_size(path + "-wal"), 60 * kLogPage);  // 40 pages and the last commits'
+}
+
+TEST_F(GroupWriterTest, CheckpointsApartCopyTheLogIntoTheDatabaseWhileTheWriterGoesOn) {
+    Sqlite::SqliteConnection(path, 1000).Execute("CREATE TABLE pages (id INTEGER PRIMARY KEY, body BLOB)");
+    const auto before = std::filesystem::file_size(path);
+    GroupWriter apart(Db::Location{Db::Dialect::Sqlite, path}, 10'000, 512, [](std::function<void()> answers) { answers(); }, false,
+                      nullptr, Db::CheckpointPages{20, 1'000'000});
+    WritePages(apart, 200);
+    // Only a checkpoint moves pages into the database file, and the writer never runs one here.
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::file_size(path) >= before + 100 * 4096; }));
+    EXPECT_GT(apart.Checkpoints(), 0u);
+    Sqlite::SqliteConnection reader(path, 1000);
+    EXPECT_EQ(Db::Statement(reader, "SELECT COUNT(*) FROM pages").OptionalInt(), 200);
 }
 
 } // namespace
