@@ -62,6 +62,8 @@ constexpr auto kRoutes = std::to_array<Route>({
 
 std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
 
+Reply TokenRefused() { return Reply::Refuse(Code::TokenInvalid, "missing, expired or revoked token"); }
+
 // The answer stored with a replay mark, as it was given.
 std::optional<Reply> StoredAnswer(Db::Connection& db, const Route& route, const DecodedRequest& request) {
     // The key names one envelope; its t is part of the signature, so the pair finds it at once.
@@ -131,9 +133,8 @@ Service::Service(BackendConfig config, Clock clock)
     const Db::Location location = DatabaseLocation(config_);
     OpenMigrated(location, config_.busyTimeoutMs);
     Engine::Debug::LogFormat("database {0}", Db::Describe(location));
-    // One reading connection for each worker of either kind: the write workers check tokens.
-    readers_ = std::make_unique<ConnectionPool>(location, config_.busyTimeoutMs, config_.dbWorkers + static_cast<int>(kWriteWorkers),
-                                                Db::Connection::Access::ReadOnly);
+    // One reading connection for each worker that reads; the writer checks the tokens of what it writes.
+    readers_ = std::make_unique<ConnectionPool>(location, config_.busyTimeoutMs, config_.dbWorkers, Db::Connection::Access::ReadOnly);
     if (location.dialect == Db::Dialect::Postgres) {
         writer_ = std::make_unique<PooledWriter>(location, config_.busyTimeoutMs, config_.writerConnections);
     } else {
@@ -246,27 +247,15 @@ void Service::Process(const Route& route, std::string body, Respond respond) {
         Engine::Debug::LogWarningFormat("{0} refused: t is {1}, the server's clock {2}", route.path, request->t, now);
         return respond(Encoded(Reply::Refuse(Code::StaleTimestamp, "t is outside the time window")));
     }
-    // The token is checked here, beside the writer: a refused request changes nothing, so a
-    // resent one is simply refused again.
-    std::int64_t uid = 0;
-    if (route.needsToken) {
-        const auto owner = TokenOwner(*request, now);
-        if (!owner) return Answered(route, 0, Reply::Refuse(Code::TokenInvalid, "missing, expired or revoked token"), respond);
-        uid = *owner;
-    }
-    if (route.effect == Effect::Changes) return Write(route, std::move(request), now, uid, std::move(respond));
-    try {
-        Answered(route, uid, Read(route, *request, now, uid), respond);
-    } catch (const NeedsWriter&) {
-        Write(route, std::move(request), now, uid, std::move(respond));
-    }
+    // The token is checked in the transaction that serves the request: a refused request changes
+    // nothing, so a resent one is simply refused again.
+    if (route.effect == Effect::Changes || !Read(route, *request, now, respond)) Write(route, std::move(request), now, std::move(respond));
 }
 
-std::optional<std::int64_t> Service::TokenOwner(const DecodedRequest& request, std::int64_t now) {
+std::optional<std::int64_t> Service::TokenOwner(Db::Connection& db, const DecodedRequest& request, std::int64_t now) const {
     const auto token = TextParam(request.params, "token");
     if (!token) return std::nullopt;
-    auto lease = readers_->Acquire();
-    return Accounts::FindTokenOwner(*lease, *token, now - config_.tokenLifetimeSeconds);
+    return Accounts::FindTokenOwner(db, *token, now - config_.tokenLifetimeSeconds);
 }
 
 void Service::Answered(const Route& route, std::int64_t uid, const Reply& reply, const Respond& respond) const {
@@ -274,27 +263,40 @@ void Service::Answered(const Route& route, std::int64_t uid, const Reply& reply,
     respond(Encoded(reply));
 }
 
-Reply Service::Read(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid) {
+bool Service::Read(const Route& route, const DecodedRequest& request, std::int64_t now, const Respond& respond) {
+    std::int64_t uid = 0;
+    Reply reply;
     try {
         auto lease = readers_->Acquire();
         Db::Transaction transaction(*lease, Db::Connection::Mode::Read);
-        Reply reply = route.handler(Call{*lease, config_, now, uid, request.params, true});
+        const auto owner = route.needsToken ? TokenOwner(*lease, request, now) : std::optional<std::int64_t>(0);
+        uid = owner.value_or(0);
+        reply = owner ? route.handler(Call{*lease, config_, now, uid, request.params, true}) : TokenRefused();
         transaction.Commit();
-        return reply;
+    } catch (const NeedsWriter&) {
+        return false;
     } catch (const Db::Error& error) {
         Engine::Debug::LogErrorFormat("{0} failed: {1}", route.path, error.what());
-        return FailedReply(error);
+        reply = FailedReply(error);
     }
+    Answered(route, uid, reply, respond);
+    return true;
 }
 
-void Service::Write(const Route& route, std::shared_ptr<const DecodedRequest> request, std::int64_t now, std::int64_t uid,
-                    Respond respond) {
-    writer_->Submit([this, &route, request, now, uid](Db::Connection& db) { return Change(route, *request, now, uid, db); },
-                    [this, &route, uid, respond = std::move(respond)](Reply reply) { Answered(route, uid, reply, respond); });
+void Service::Write(const Route& route, std::shared_ptr<const DecodedRequest> request, std::int64_t now, Respond respond) {
+    // The writer finds the account; its answer, given later on another thread, names it.
+    auto uid = std::make_shared<std::int64_t>(0);
+    writer_->Submit([this, &route, request, now, uid](Db::Connection& db) { return Change(route, *request, now, *uid, db); },
+                    [this, &route, uid, respond = std::move(respond)](Reply reply) { Answered(route, *uid, reply, respond); });
 }
 
 // Runs on the writer, inside the batch's transaction.
-Reply Service::Change(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid, Db::Connection& db) {
+Reply Service::Change(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t& uid, Db::Connection& db) {
+    if (route.needsToken) {
+        const auto owner = TokenOwner(db, request, now);
+        if (!owner) return TokenRefused();
+        uid = *owner;
+    }
     const auto run = [&] { return route.handler(Call{db, config_, now, uid, request.params, false}); };
     // An account's requests take turns, whichever instance of the service runs them.
     if (uid != 0) db.LockAccount(uid);

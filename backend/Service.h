@@ -59,11 +59,13 @@ private:
     const Route* FindRoute(std::string_view target) const;
     HttpAnswer AnswerAtOnce(std::string_view method, std::string_view target, std::string_view body, const Route*& route);
     void Process(const Route& route, std::string body, Respond respond);
-    std::optional<std::int64_t> TokenOwner(const DecodedRequest& request, std::int64_t now);
+    // The account the request's token names, looked up in the request's own transaction.
+    std::optional<std::int64_t> TokenOwner(Db::Connection& db, const DecodedRequest& request, std::int64_t now) const;
     void Answered(const Route& route, std::int64_t uid, const Reply& reply, const Respond& respond) const;
-    Reply Read(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid);
-    void Write(const Route& route, std::shared_ptr<const DecodedRequest> request, std::int64_t now, std::int64_t uid, Respond respond);
-    Reply Change(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t uid, Db::Connection& db);
+    // False when the path must write after all.
+    bool Read(const Route& route, const DecodedRequest& request, std::int64_t now, const Respond& respond);
+    void Write(const Route& route, std::shared_ptr<const DecodedRequest> request, std::int64_t now, Respond respond);
+    Reply Change(const Route& route, const DecodedRequest& request, std::int64_t now, std::int64_t& uid, Db::Connection& db);
     void Purge(Db::Connection& db, std::int64_t now);
     HttpAnswer Encoded(const Reply& reply, int status = 200) const;
     // Counts the requests under way, so that the service never stops under one.
