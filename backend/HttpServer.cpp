@@ -90,10 +90,10 @@ public:
         if constexpr (std::is_same_v<Stream, TlsStream>) {
             beast::get_lowest_layer(stream_).expires_after(server_.headerTimeout);
             stream_.async_handshake(net::ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
-                if (!ec) self->ReadHeader();
+                if (!ec) self->ReadRequest();
             });
         } else {
-            ReadHeader();
+            ReadRequest();
         }
     }
 
@@ -115,26 +115,50 @@ private:
     // A kept-alive connection may idle for the idle time-out; a request, once begun, must bring
     // its whole header within the header time-out (a new connection's first one too).
     void AwaitRequest() {
-        if (buffer_.size() > 0) return ReadHeader();
+        if (buffer_.size() > 0) return ReadRequest();
         beast::get_lowest_layer(stream_).expires_after(server_.idleTimeout);
         stream_.async_read_some(buffer_.prepare(4096), [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
             if (ec) return self->OnError(ec);
             self->buffer_.commit(n);
-            self->ReadHeader();
+            self->ReadRequest();
         });
     }
 
-    void ReadHeader() {
+    void ReadRequest() {
         parser_.emplace();
         parser_->body_limit(kMaxBodyBytes);
         parser_->header_limit(kMaxHeaderBytes);
+        if (ParseBuffered()) return;
+        if (parser_->is_header_done()) return ReadBody();
         beast::get_lowest_layer(stream_).expires_after(server_.headerTimeout);
         http::async_read_header(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->OnError(ec);
-            beast::get_lowest_layer(self->stream_).expires_after(kIoTimeout);
-            http::async_read(self->stream_, self->buffer_, *self->parser_,
-                             [self](beast::error_code bodyError, std::size_t) { self->OnRead(bodyError); });
+            self->ReadBody();
         });
+    }
+
+    void ReadBody() {
+        beast::get_lowest_layer(stream_).expires_after(kIoTimeout);
+        http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    }
+
+    // What has already arrived is parsed at once: a request that came whole (the usual case)
+    // costs no further trip through the event loop. True when the request was read or refused;
+    // false when more must be read, the parser going on from where this stopped.
+    bool ParseBuffered() {
+        while (buffer_.size() > 0 && !parser_->is_done()) {
+            beast::error_code ec;
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == http::error::need_more || (!ec && used == 0)) return false;
+            if (ec) {
+                OnError(ec);
+                return true;
+            }
+        }
+        if (!parser_->is_done()) return false;
+        OnRead({});
+        return true;
     }
 
     void OnError(beast::error_code ec) {

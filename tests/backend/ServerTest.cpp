@@ -8,7 +8,9 @@
 #include <poll.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/backend/BackendFixture.h"
 #include "tests/support/TestCertificate.h"
@@ -47,6 +49,24 @@ public:
         std::string answer;
         char buffer[512];
         while (answer.find("\r\n\r\nok") == std::string::npos) {
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            answer.append(buffer, static_cast<size_t>(n));
+        }
+        return answer;
+    }
+
+    // What arrives until `marker` has come `count` times, or nothing more comes for 5 s.
+    std::string ReceiveUntil(const std::string& marker, int count) const {
+        std::string answer;
+        char buffer[512];
+        pollfd wait{fd_, POLLIN, 0};
+        const auto seen = [&] {
+            int found = 0;
+            for (size_t at = answer.find(marker); at != std::string::npos; at = answer.find(marker, at + 1)) ++found;
+            return found;
+        };
+        while (seen() < count && poll(&wait, 1, 5000) == 1) {
             const ssize_t n = read(fd_, buffer, sizeof buffer);
             if (n <= 0) break;
             answer.append(buffer, static_cast<size_t>(n));
@@ -119,6 +139,40 @@ TEST(BackendServer, AHeaderMustArriveWithinItsDeadlineWhileAnIdleConnectionMayWa
     idle.Send();
     EXPECT_NE(idle.Receive().find("HTTP/1.1 200"), std::string::npos);
     EXPECT_TRUE(idle.ClosedWithin(10));  // and past the idle deadline it goes
+}
+
+// A request is read from what has arrived as soon as it is whole, however its bytes came: in one
+// piece, cut inside its header or its body, or together with the next one.
+TEST(BackendServer, EachRequestIsAnsweredHoweverItsBytesArrive) {
+    BackendFixture backend;
+    const std::string post = "POST /health HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 11\r\n\r\n{\"a\":\"bcd\"}";
+    const std::string large = "POST /health HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 70000\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::string expected;
+        int answers;
+    };
+    const std::vector<Case> cases = {
+        {"whole", {post}, "HTTP/1.1 200", 1},
+        {"cut inside the header", {post.substr(0, 20), post.substr(20)}, "HTTP/1.1 200", 1},
+        {"cut inside the body", {post.substr(0, post.size() - 4), post.substr(post.size() - 4)}, "HTTP/1.1 200", 1},
+        {"two together", {post + post}, "HTTP/1.1 200", 2},
+        {"one and a half, then the rest", {post + post.substr(0, 30), post.substr(30)}, "HTTP/1.1 200", 2},
+        {"a body past the limit", {large}, "HTTP/1.1 413", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IdleConnection connection(backend.server->Port());
+        for (const std::string& piece : c.pieces) {
+            connection.Send(piece);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        const std::string answers = connection.ReceiveUntil(c.expected, c.answers);
+        int found = 0;
+        for (size_t at = answers.find(c.expected); at != std::string::npos; at = answers.find(c.expected, at + 1)) ++found;
+        EXPECT_EQ(found, c.answers) << answers;
+    }
 }
 
 TEST(BackendServer, ServesHttpsWithTheGivenCertificate) {
