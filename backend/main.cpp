@@ -1,6 +1,4 @@
 // star-backend: the game's reference back end. Serves until SIGINT or SIGTERM.
-#include <malloc.h>
-
 #include <csignal>
 #include <iostream>
 
@@ -36,9 +34,6 @@ int Serve(const Star::Backend::BackendConfig& config) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The writer allocates and frees a batch's worth of memory at every commit; trimming the heap
-    // each time (madvise, then TLB shoot-downs on every core) cost more than the SQL itself.
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     const std::vector<std::string> args(argv + 1, argv + argc);
     return Star::Backend::RunCommandLine(args, std::cout, std::cerr, Serve);
 }
