@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -103,10 +103,6 @@ void ConfigureOnce() {
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
-// After each commit of a connection whose checkpoints are deferred, in place of the library's
-// automatic checkpoint.
-int AfterCommit(void* checkpoints, sqlite3* db, const char* name, int logPages);
-
 } // namespace
 
 // What the writer's commits tell the connection that checkpoints for it.
@@ -119,6 +115,9 @@ struct SqliteConnection::Checkpoints {
 
 namespace {
 
+// After each commit of a connection whose checkpoints are deferred, in place of the library's
+// automatic checkpoint. A copy of the writer's own that fails (or finds another under way) is
+// tried again after the next commit.
 int AfterCommit(void* checkpoints, sqlite3* db, const char* name, int logPages) {
     auto& state = *static_cast<SqliteConnection::Checkpoints*>(checkpoints);
     state.logPages = logPages;
