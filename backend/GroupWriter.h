@@ -9,8 +9,8 @@
 // to (`syncApart`), where the database lets the sync be taken apart from the commit (SQLite's
 // log), a second thread syncs: while it waits for the disk, the writer already writes the next
 // batch, and one sync covers every batch committed meanwhile; other connections may then read a
-// commit just before its sync. A sync that fails acknowledges nothing, and from then on every write is refused
-// until the service restarts, since the disk may have dropped what it was given.
+// commit just before its sync. A sync that fails acknowledges nothing, and from then on every
+// write is refused until the service restarts, since the disk may have dropped what it was given.
 //
 // Copying the log into the database (the checkpoints) runs on a third thread with a connection
 // of its own, so that the writer stops for it only now and then (Db::CheckpointPages).

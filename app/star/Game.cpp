@@ -160,9 +160,7 @@ int RunGame(const GameOptions& options) {
 
 Engine::Subscription SettleNetworkAfterEachFrame(Engine::Runtime& runtime) {
     if (!dynamic_cast<Engine::FakeTimeRuntime*>(&runtime)) return {};
-    return runtime.Loop().AddCallback(
-        Engine::PlayerLoopTiming::PostLateUpdate, [] { Engine::Http::HttpClient::Instance().Settle(kSettleLimitSeconds); },
-        Engine::LoopOrder::Render + 2);
+    return Engine::Http::HttpClient::SettleAfterEachFrame(runtime, kSettleLimitSeconds);
 }
 
 void LeaveGame() {

@@ -9,8 +9,10 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/runtime/FrameLoop.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Resume.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Text.h"
 
 namespace Engine::Http {
@@ -302,6 +304,13 @@ HttpClient::HttpClient() : core_(std::make_shared<Core>()) {
 }
 
 HttpClient::~HttpClient() = default;
+
+// Last in the frame: after the frame is drawn and the native messages it brought are handed
+// over (Render + 1), so what they asked of the network is answered before the next frame.
+Subscription HttpClient::SettleAfterEachFrame(Runtime& runtime, double maxSeconds) {
+    return runtime.Loop().AddCallback(
+        PlayerLoopTiming::PostLateUpdate, [maxSeconds] { Instance().Settle(maxSeconds); }, LoopOrder::Render + 2);
+}
 
 HttpClient& HttpClient::Instance() { return Runtime::Current().Service<HttpClient>(); }
 

@@ -13,6 +13,10 @@
 #include "platform/runtime/Subscription.h"
 #include "platform/runtime/Task.h"
 
+namespace Engine {
+class Runtime;
+}
+
 namespace Engine::Http {
 
 struct HttpRequest {
@@ -76,6 +80,9 @@ public:
     // clock that settles the network after each frame sees every answer one frame after its
     // request, however long the network took: a scripted run plays the same every time.
     void Settle(double maxSeconds);
+    // Settles the network at the end of each frame of `runtime`, at most `maxSeconds` each time,
+    // until the returned subscription ends.
+    static Subscription SettleAfterEachFrame(Runtime& runtime, double maxSeconds);
 
     class Core;
 

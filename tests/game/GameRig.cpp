@@ -14,6 +14,7 @@
 #include "game/earning/AdsManager.h"
 #include "game/roster/UIToastPopup.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/http/HttpClient.h"
 #include "platform/native/NativePlatform.h"
 #include "platform/native/NativeSimulatorSettings.h"
 #include "platform/runtime/Application.h"
@@ -86,7 +87,7 @@ GameRig::GameRig(GameRigOptions options) : ui(MakeDriver(*this, options)) {
     events = std::make_shared<EventRecorder>();
     Ossel::SdkMgr()->SetEventBridge(events);
 
-    settle_ = SettleNetworkAfterEachFrame(*rt);
+    settle_ = Engine::Http::HttpClient::SettleAfterEachFrame(*rt, 30);
     flush_ = rt->Loop().AddCallback(
         Engine::PlayerLoopTiming::PostLateUpdate,
         [this] {

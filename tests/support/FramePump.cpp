@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "platform/http/HttpClient.h"
-#include "platform/runtime/FrameLoop.h"
 
 namespace StarTest {
 
@@ -16,12 +15,6 @@ bool PumpUntil(Engine::FakeTimeRuntime& runtime, const std::function<bool()>& do
         client.WaitForActivity(options.waitMilliseconds);
     }
     return true;
-}
-
-Engine::Subscription SettleNetworkAfterEachFrame(Engine::Runtime& runtime, double maxSeconds) {
-    return runtime.Loop().AddCallback(
-        Engine::PlayerLoopTiming::PostLateUpdate, [maxSeconds] { Engine::Http::HttpClient::Instance().Settle(maxSeconds); },
-        Engine::LoopOrder::Render + 1);
 }
 
 } // namespace StarTest

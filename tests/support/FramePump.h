@@ -18,11 +18,6 @@ struct PumpOptions {
 // Answers `done()` at the end.
 bool PumpUntil(Engine::FakeTimeRuntime& runtime, const std::function<bool()>& done, PumpOptions options = {});
 
-// Settles the network after each frame, as the game does on its fake clock: each frame's requests
-// are answered (or pass their time-out) before the next frame, so a test plays the same frames
-// however long a loaded machine keeps the back end's answer.
-Engine::Subscription SettleNetworkAfterEachFrame(Engine::Runtime& runtime, double maxSeconds = 30);
-
 template <class T>
 bool PumpUntilComplete(Engine::FakeTimeRuntime& runtime, const Engine::Task<T>& task, PumpOptions options = {}) {
     return PumpUntil(runtime, [&task] { return task.IsCompleted(); }, options);

@@ -18,6 +18,7 @@
 #include "game/roster/ISwitchable.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/KeyedAssets.h"
+#include "platform/http/HttpClient.h"
 #include "platform/native/NativePlatform.h"
 #include "platform/native/NativeSdkSimulator.h"
 #include "platform/runtime/Application.h"
@@ -133,7 +134,7 @@ public:
     TempDir data;
     TempDir assets;
     Engine::FakeTimeRuntime rt;
-    Engine::Subscription settle = SettleNetworkAfterEachFrame(rt);
+    Engine::Subscription settle = Engine::Http::HttpClient::SettleAfterEachFrame(rt, 30);
     Engine::LogCapture log{true};
     Engine::UiDriver driver{rt};
     Engine::NativeSdkSimulator* sim = nullptr;
